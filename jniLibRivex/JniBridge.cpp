@@ -1,0 +1,143 @@
+#include "JniBridge.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace jnib {
+
+void throwNew(JNIEnv* env, const char* cls, const char* msg) {
+    if (env->ExceptionCheck()) return;
+    jclass c = env->FindClass(cls);
+    if (c != nullptr) env->ThrowNew(c, msg);
+}
+
+void rethrowAsJava(JNIEnv* env) noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throwNew(env, "java/lang/OutOfMemoryError", "native computation could not allocate memory");
+    } catch (const std::exception& e) {
+        throwNew(env, "java/lang/RuntimeException", e.what());
+    } catch (...) {
+        throwNew(env, "java/lang/RuntimeException", "native computation failed");
+    }
+}
+
+jstring newJavaString(JNIEnv* env, const char* s, int n) {
+    bool ascii = true;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == 0 || c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        char small[256];
+        std::vector<char> big;
+        char* z = small;
+        if (n + 1 > static_cast<int>(sizeof small)) {
+            big.resize(static_cast<std::size_t>(n) + 1);
+            z = big.data();
+        }
+        std::memcpy(z, s, static_cast<std::size_t>(n));
+        z[n] = '\0';
+        return env->NewStringUTF(z);
+    }
+    std::vector<jchar> chars(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) chars[static_cast<std::size_t>(i)] = static_cast<unsigned char>(s[i]);
+    return env->NewString(chars.data(), n);
+}
+
+void Call::need(jobject o, const char* name) {
+    if (!ok_) return;
+    if (o == nullptr) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s is null", name);
+        throwNew(env_, "java/lang/NullPointerException", text);
+        ok_ = false;
+    }
+}
+
+void Call::need(jarray a, const char* name, long long minLength) {
+    if (!ok_) return;
+    need(static_cast<jobject>(a), name);
+    if (!ok_) return;
+    const jsize len = env_->GetArrayLength(a);
+    if (len < minLength) {
+        char text[200];
+        std::snprintf(text, sizeof text, "%s has length %d, needs at least %lld", name, static_cast<int>(len),
+                      minLength);
+        throwNew(env_, "java/lang/IllegalArgumentException", text);
+        ok_ = false;
+    }
+}
+
+void* Call::pin(jarray a, bool isDouble, const int* source, jsize& length) {
+    length = 0;
+    if (!ok_) return nullptr;
+    if (count_ == kMaxPins) {
+        throwNew(env_, "java/lang/IllegalStateException", "too many arrays pinned by one bridge call");
+        ok_ = false;
+        return nullptr;
+    }
+    length = env_->GetArrayLength(a);
+    void* e = isDouble ? static_cast<void*>(env_->GetDoubleArrayElements(static_cast<jdoubleArray>(a), nullptr))
+                       : static_cast<void*>(env_->GetIntArrayElements(static_cast<jintArray>(a), nullptr));
+    if (e == nullptr) {
+        ok_ = false;  // the VM's OutOfMemoryError is pending
+        length = 0;
+        return nullptr;
+    }
+    pins_[count_++] = Pin{a, e, isDouble, source};
+    return e;
+}
+
+views::Vec<double> Call::doubles(jdoubleArray a) {
+    jsize len = 0;
+    auto* p = static_cast<double*>(pin(a, true, nullptr, len));
+    return views::Vec<double>(p, static_cast<int>(len));
+}
+
+views::Vec<int> Call::ints(jintArray a) {
+    jsize len = 0;
+    auto* p = static_cast<int*>(pin(a, false, nullptr, len));
+    return views::Vec<int>(p, static_cast<int>(len));
+}
+
+void Call::intOut(jintArray a, const int* source) {
+    jsize len = 0;
+    pin(a, false, source, len);
+}
+
+void Call::release() {
+    for (int i = 0; i < count_; ++i) {
+        Pin& p = pins_[i];
+        if (p.isDouble) {
+            env_->ReleaseDoubleArrayElements(static_cast<jdoubleArray>(p.array), static_cast<jdouble*>(p.elems), 0);
+        } else {
+            if (p.source != nullptr) static_cast<jint*>(p.elems)[0] = *p.source;
+            env_->ReleaseIntArrayElements(static_cast<jintArray>(p.array), static_cast<jint*>(p.elems), 0);
+        }
+    }
+    count_ = 0;
+}
+
+void Call::appendText(jobject sb, const char* text, int length) {
+    if (env_->ExceptionCheck()) return;
+    jclass cls = env_->GetObjectClass(sb);
+    jmethodID append = env_->GetMethodID(cls, "append", "(Ljava/lang/String;)Ljava/lang/StringBuffer;");
+    if (append == nullptr) return;  // NoSuchMethodError stays pending for the caller
+    int n = length;
+    while (n > 0 && text[n - 1] == ' ') --n;
+    jstring s = newJavaString(env_, text, n);
+    if (s == nullptr) return;
+    env_->CallObjectMethod(sb, append, s);
+}
+
+void Call::appendMessage(jobject sb, int errorcode, const MessageBuffer& msg) {
+    if (errorcode == 0) return;
+    appendText(sb, msg.buf, MessageBuffer::kLength);
+}
+
+}  // namespace jnib

@@ -1,0 +1,113 @@
+// The calling pattern shared by every bridge of the hydrology library.
+//
+// A bridge checks its Java arguments before it pins anything (a null or short array is the
+// caller's programming error and becomes a Java exception, with no routine called and nothing
+// written), pins its arrays in a fixed order, calls one routine, releases every array with
+// copy-back in the order of pinning (so when the caller hands one array in two places, the
+// last release wins), storing each one-element int output just before its array's release,
+// and finally appends a non-empty message to the caller's StringBuffer.
+#pragma once
+
+#include <jni.h>
+
+#include <cstring>
+#include <exception>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "Views.h"
+
+namespace jnib {
+
+// Throws a Java exception of the named class unless one is pending already.
+void throwNew(JNIEnv* env, const char* cls, const char* msg);
+
+// A Java string of the given bytes. Pure ASCII goes through NewStringUTF; any other byte is
+// taken as Latin-1, so no byte sequence can form invalid modified UTF-8. NULL on failure
+// (exception pending).
+jstring newJavaString(JNIEnv* env, const char* s, int n);
+
+// The routine's message buffer: 199 blanks and a terminating zero byte.
+struct MessageBuffer {
+    static constexpr int kLength = 199;
+    char buf[kLength + 1];
+    MessageBuffer() {
+        std::memset(buf, ' ', kLength);
+        buf[kLength] = '\0';
+    }
+    views::Text text() { return views::Text(buf, kLength); }
+};
+
+class Call {
+public:
+    explicit Call(JNIEnv* env) : env_(env) {}
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    ~Call() { release(); }
+
+    // Argument checks; after the first violation the rest are skipped and ok() is false.
+    void need(jobject o, const char* name);
+    void need(jarray a, const char* name, long long minLength);
+
+    bool ok() const { return ok_; }
+
+    // Pinning. A failed pin leaves its exception pending, ok() false and an empty view.
+    views::Vec<double> doubles(jdoubleArray a);
+    views::Vec<int> ints(jintArray a);
+    // Pins a one-element int[] output whose element 0 receives *source just before release.
+    void intOut(jintArray a, const int* source);
+
+    // Releases every pinned array with mode 0, in pinning order. Idempotent.
+    void release();
+
+    // Appends the trimmed message to the StringBuffer when the code is not 0.
+    void appendMessage(jobject sb, int errorcode, const MessageBuffer& msg);
+    // Appends text (trimmed of trailing blanks) whatever any code says.
+    void appendText(jobject sb, const char* text, int length);
+
+private:
+    struct Pin {
+        jarray array;
+        void* elems;
+        bool isDouble;
+        const int* source;
+    };
+    static constexpr int kMaxPins = 16;
+
+    void* pin(jarray a, bool isDouble, const int* source, jsize& length);
+
+    JNIEnv* env_;
+    bool ok_ = true;
+    Pin pins_[kMaxPins];
+    int count_ = 0;
+};
+
+// Turns the C++ exception in flight into a pending Java exception: an allocation failure becomes
+// OutOfMemoryError, anything else a RuntimeException.
+void rethrowAsJava(JNIEnv* env) noexcept;
+
+// Runs a bridge body so that no C++ exception leaves the export; a body that threw yields
+// `fallback` with the Java exception pending.
+template <class F>
+void guard(JNIEnv* env, F&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+        rethrowAsJava(env);
+    }
+}
+template <class R, class F>
+R guard(JNIEnv* env, R fallback, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        rethrowAsJava(env);
+    }
+    return fallback;
+}
+
+// Count a routine will touch: negative counts touch nothing.
+inline long long count(jint n) { return n > 0 ? n : 0; }
+
+}  // namespace jnib

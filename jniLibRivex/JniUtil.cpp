@@ -1,0 +1,39 @@
+// Bridges of class libRivex.Util: error-code packing and unpacking.
+#include "ErrorCode.h"
+#include "JniBridge.h"
+#include "libRivex_Util.h"
+
+extern "C" {
+
+JNIEXPORT jint JNICALL Java_libRivex_Util_jniEncodeErrorCode(JNIEnv*, jclass, jint jFunctionNumber,
+                                                             jint jErrorNumber, jint jSeverity) {
+    int errorcode = 0;
+    rivex::encodeerrorcode(jFunctionNumber, jErrorNumber, jSeverity, errorcode);
+    return errorcode;
+}
+
+JNIEXPORT void JNICALL Java_libRivex_Util_jniDecodeErrorCode(JNIEnv* env, jclass, jint jErrorCode,
+                                                             jobject jFunctionName, jintArray jErrorNumber,
+                                                             jintArray jSeverity) {
+    jnib::guard(env, [&] {
+        jnib::Call call(env);
+        call.need(jFunctionName, "jFunctionName");
+        call.need(jErrorNumber, "jErrorNumber", 1);
+        call.need(jSeverity, "jSeverity", 1);
+        if (!call.ok()) return;
+
+        int errornumber = 0;
+        int severity = 0;
+        call.intOut(jErrorNumber, &errornumber);
+        call.intOut(jSeverity, &severity);
+        if (!call.ok()) return;
+        char name[rivex::kSubnameLength + 1];
+        rivex::decodeerrorcode(jErrorCode, views::Text(name, rivex::kSubnameLength), errornumber, severity);
+        name[rivex::kSubnameLength] = '\0';
+        call.release();
+        // The name is handed back for every code, success included.
+        call.appendText(jFunctionName, name, rivex::kSubnameLength);
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,153 @@
+#include "Message.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "StringHelpers.h"
+
+namespace rivex {
+namespace {
+
+// Copies s into out from 0-based position start on, cut at the end of the buffer.
+void place(views::Text out, int start, const char* s, int n) {
+    if (start >= out.len || n <= 0) return;
+    const int m = n < out.len - start ? n : out.len - start;
+    std::memmove(out.p + start, s, static_cast<std::size_t>(m));
+}
+
+int copyout(const char* s, char* buf) {
+    const int n = static_cast<int>(std::strlen(s));
+    std::memcpy(buf, s, static_cast<std::size_t>(n));
+    return n;
+}
+
+}  // namespace
+
+int formatmessagedouble(double number, char* buf) {
+    // Only a fault upstream brings a non-finite number here; say what it is rather than
+    // letting a format conversion invent digits.
+    if (std::isnan(number)) return copyout("NaN", buf);
+    if (std::isinf(number)) return copyout(number > 0 ? "Infinity" : "-Infinity", buf);
+    if (number == 0.0) return copyout("0.0", buf);
+
+    char tmp[48];
+    // The magnitude is read from the number rounded to ten significant digits, so a value
+    // just below a power of ten that rounds up takes the larger magnitude's format.
+    std::snprintf(tmp, sizeof tmp, "%.9e", number);
+    const char* ep = std::strchr(tmp, 'e');
+    const int m = std::atoi(ep + 1);
+    const int e = m + 1;
+
+    if (m > 7 || m < -3 || e >= 100 || e <= -100) {
+        // Exponent form in 11 characters; a three-digit exponent drops the letter E.
+        int n = std::snprintf(tmp, sizeof tmp, "%.4E", number);
+        char* E = std::strchr(tmp, 'E');
+        if (E != nullptr && std::strlen(E + 2) >= 3) {
+            std::memmove(E, E + 1, std::strlen(E + 1) + 1);
+            --n;
+        }
+        std::memcpy(buf, tmp, static_cast<std::size_t>(n));
+        return n;
+    }
+
+    const int width = m == 7 ? 10 : 9;
+    const int d = m >= 3 ? 0 : 3 - m;
+    int n = std::snprintf(tmp, sizeof tmp, "%.*f", d, number);
+    if (d == 0) tmp[n++] = '.';
+    if (n > width) {
+        std::memset(buf, '*', static_cast<std::size_t>(width));
+        return width;
+    }
+    // Fixed forms lose their trailing zero digits; the point stays.
+    while (n > 0 && tmp[n - 1] == '0') --n;
+    std::memcpy(buf, tmp, static_cast<std::size_t>(n));
+    return n;
+}
+
+void appenddoubletostring(std::string_view instring, double number, std::string_view instring2,
+                          views::Text outstring) {
+    outstring.assign(instring.data(), static_cast<int>(instring.size()));
+    const int len = outstring.len;
+    int nc = outstring.trimmed();
+    if (len > nc + 1) {
+        char buf[32];
+        const int n = formatmessagedouble(number, buf);
+        place(outstring, nc + 1, buf, n);
+    }
+    nc = outstring.trimmed();
+    if (nc < len) place(outstring, nc, instring2.data(), static_cast<int>(instring2.size()));
+}
+
+void appendintegertostring(std::string_view instring, int number, std::string_view instring2,
+                           views::Text outstring) {
+    outstring.assign(instring.data(), static_cast<int>(instring.size()));
+    const int len = outstring.len;
+    int nc = outstring.trimmed();
+    if (len > nc + 1) {
+        char buf[16];
+        const int n = std::snprintf(buf, sizeof buf, "%d", number);
+        place(outstring, nc + 1, buf, n);
+    }
+    nc = outstring.trimmed();
+    if (nc < len) place(outstring, nc, instring2.data(), static_cast<int>(instring2.size()));
+}
+
+void appendlinetostring(std::string_view instring, std::string_view line2, views::Text outstring) {
+    outstring.assign(instring.data(), static_cast<int>(instring.size()));
+    const int len = outstring.len;
+    const int nc = outstring.trimmed();
+    if (nc < len) {
+        outstring.p[nc] = '\n';
+        if (nc + 1 < len) place(outstring, nc + 1, line2.data(), static_cast<int>(line2.size()));
+    }
+}
+
+void prependlinetomessage(std::string_view line1, std::string_view instring, views::Text outstring) {
+    // A first line taken from the output buffer itself would be overwritten by the move below.
+    std::string copy;
+    if (line1.data() < outstring.p + outstring.len && outstring.p < line1.data() + line1.size()) {
+        copy.assign(line1);
+        line1 = copy;
+    }
+    int n1 = 0;
+    chrlnb(line1, n1);
+    int ni = 0;
+    chrlnb(instring, ni);
+    const int len = outstring.len;
+    // The old text moves right first (memmove copes with instring being this very buffer),
+    // then the new first line goes in front of it.
+    if (n1 + 1 < len) {
+        const int start = n1 + 1;
+        const int keep = ni < len - start ? ni : len - start;
+        if (keep > 0) std::memmove(outstring.p + start, instring.data(), static_cast<std::size_t>(keep));
+        if (start + keep < len)
+            std::memset(outstring.p + start + keep, ' ', static_cast<std::size_t>(len - start - keep));
+    }
+    const int head = n1 < len ? n1 : len;
+    if (head > 0) std::memmove(outstring.p, line1.data(), static_cast<std::size_t>(head));
+    if (n1 < len) outstring.p[n1] = '\n';
+}
+
+void writemessagetostream(std::FILE* stream, std::string_view message) {
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t lf = message.find('\n', pos);
+        if (lf == std::string_view::npos) break;
+        const std::string_view line = message.substr(pos, lf - pos);
+        std::fprintf(stream, " %.*s\n", static_cast<int>(line.size()), line.data());
+        pos = lf + 1;
+    }
+    const std::string_view rest = message.substr(pos);
+    int n = 0;
+    chrlnb(rest, n);
+    if (n >= 1) std::fprintf(stream, " %.*s\n", n, rest.data());
+    std::fflush(stream);
+}
+
+void writemessagetounit(int unit, std::string_view message) {
+    writemessagetostream(unit >= 1 ? stderr : stdout, message);
+}
+
+}  // namespace rivex

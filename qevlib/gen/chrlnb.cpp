@@ -1,0 +1,3 @@
+#include "StringHelpers.h"
+
+void chrlnb(std::string_view string, int& n) { n = nindxr(string, " "); }
