@@ -1,0 +1,298 @@
+package libRivex;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.util.Arrays;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+
+class RivexBridgeTest {
+    static final double UNDEF = -1.0E38;
+
+    @BeforeAll
+    static void load() {
+        System.loadLibrary("jniLibRivex");
+        System.loadLibrary("jniBridgeProbe");
+    }
+
+    static int code(int routine, int error, int severity) {
+        return routine * 512 + error * 8 + severity;
+    }
+
+    /** Textbook Muskingum recursion through n subreaches of K/n each, for comparison. */
+    static double[] muskingum(double dtHours, double k, double x, double[] init, double[] in) {
+        double[] flow = in.clone();
+        double kp = k / init.length;
+        double d = 2 * kp * (1 - x) + dtHours;
+        double c0 = (dtHours - 2 * kp * x) / d;
+        double c1 = (dtHours + 2 * kp * x) / d;
+        double c2 = (2 * kp * (1 - x) - dtHours) / d;
+        for (int j = 0; j < init.length; j++) {
+            double[] out = new double[flow.length];
+            out[0] = init[j];
+            for (int i = 1; i < flow.length; i++) out[i] = c0 * flow[i] + c1 * flow[i - 1] + c2 * out[i - 1];
+            flow = out;
+        }
+        return flow;
+    }
+
+    static double[] storm() {
+        double[] q = new double[40];
+        for (int i = 0; i < q.length; i++) q[i] = 10 + (i < 10 ? 30 * i : Math.max(0, 300 - 20 * (i - 10)));
+        return q;
+    }
+
+    // --- error codes -------------------------------------------------------------------
+
+    @Test
+    void encodePacksAndClamps() {
+        assertEquals(7268, Util.jniEncodeErrorCode(14, 12, 4));
+        assertEquals(0, Util.jniEncodeErrorCode(14, 0, 4));
+        assertEquals(1018, Util.jniEncodeErrorCode(1, 64, 2));
+        assertEquals(1023, Util.jniEncodeErrorCode(1, -1, 9));
+    }
+
+    @Test
+    void decodeAppendsNameAfterExistingText() {
+        StringBuffer name = new StringBuffer("routine: ");
+        int[] number = {-5};
+        int[] severity = {-5};
+        Util.jniDecodeErrorCode(7268, name, number, severity);
+        assertEquals("routine: RouteMuskingum", name.toString());
+        assertEquals(12, number[0]);
+        assertEquals(4, severity[0]);
+    }
+
+    @Test
+    void decodeOfSuccessStillAppendsUnknown() {
+        StringBuffer name = new StringBuffer();
+        int[] number = {9};
+        int[] severity = {9};
+        Util.jniDecodeErrorCode(0, name, number, severity);
+        assertEquals("Unknown Subroutine", name.toString());
+        assertEquals(0, number[0]);
+        assertEquals(0, severity[0]);
+        Util.jniDecodeErrorCode(-1, name, number, severity);
+        assertEquals("Unknown SubroutineUnknown Subroutine", name.toString());
+        assertEquals(63, number[0]);
+        assertEquals(7, severity[0]);
+    }
+
+    @Test
+    void decodeRejectsBadHolders() {
+        assertThrows(NullPointerException.class, () -> Util.jniDecodeErrorCode(7268, null, new int[1], new int[1]));
+        int[] sev = {3};
+        StringBuffer sb = new StringBuffer("x");
+        assertThrows(IllegalArgumentException.class, () -> Util.jniDecodeErrorCode(7268, sb, new int[0], sev));
+        assertEquals(3, sev[0]);
+        assertEquals("x", sb.toString());
+    }
+
+    // --- Muskingum ---------------------------------------------------------------------
+
+    @Test
+    void muskingumRoutesLikeTheTextbookRecursion() {
+        double[] in = storm();
+        double[] init = {10, 10, 10};
+        double[] fin = new double[3];
+        double[] out = new double[in.length];
+        int[] err = {77};
+        StringBuffer msg = new StringBuffer("unchanged");
+        RouteMuskingum.jniRouteMuskingum(60, 3.0, 0.2, 3, init, fin, in.length, in, out, err, msg);
+        assertEquals(0, err[0]);
+        assertEquals("unchanged", msg.toString());
+        double[] expect = muskingum(1.0, 3.0, 0.2, init, in);
+        for (int i = 0; i < in.length; i++) assertEquals(expect[i], out[i], 1e-9 * Math.abs(expect[i]));
+        assertEquals(out[in.length - 1], fin[2], 0.0);
+        assertArrayEquals(new double[] {10, 10, 10}, init, 0.0);
+    }
+
+    @Test
+    void muskingumInvalidParametersGiveTheDocumentedCodeAndMessage() {
+        double[] in = storm();
+        double[] fin = {1, 2, 3};
+        double[] out = new double[in.length];
+        int[] err = {0};
+        StringBuffer msg = new StringBuffer();
+        RouteMuskingum.jniRouteMuskingum(60, 0.5, 0.6, 3, new double[] {0, 0, 0}, fin, in.length, in, out, err, msg);
+        assertEquals(7268, err[0]);
+        assertEquals("Invalid Muskingum parameters: K = 0.5, x = 0.6, Number of reaches = 3", msg.toString());
+        for (double v : out) assertEquals(UNDEF, v, 0.0);
+        for (double v : fin) assertEquals(UNDEF, v, 0.0);
+    }
+
+    @Test
+    void muskingumRejectsNaNParameters() {
+        double[] in = storm();
+        int[] err = {0};
+        StringBuffer msg = new StringBuffer();
+        RouteMuskingum.jniRouteMuskingum(60, Double.NaN, 0.2, 1, new double[1], new double[1], in.length, in,
+                new double[in.length], err, msg);
+        assertEquals(7268, err[0]);
+        assertEquals("Invalid Muskingum parameters: K = NaN, x = 0.2, Number of reaches = 1", msg.toString());
+    }
+
+    @Test
+    void muskingumWarningKeepsResultsAndAppendsAfterExistingText() {
+        double[] in = storm();
+        double[] init = {10};
+        double[] out = new double[in.length];
+        int[] err = {0};
+        StringBuffer msg = new StringBuffer("before|");
+        // Interval much longer than 2K(1-x): C2 < 0.
+        RouteMuskingum.jniRouteMuskingum(600, 1.0, 0.2, 1, init, new double[1], in.length, in, out, err, msg);
+        assertEquals(code(14, 1, 2), err[0]);
+        assertEquals("before|Muskingum routing is unstable with the given parameters.", msg.toString());
+        double[] expect = muskingum(10.0, 1.0, 0.2, init, in);
+        for (int i = 0; i < in.length; i++) assertEquals(expect[i], out[i], 1e-9 * Math.abs(expect[i]) + 1e-12);
+    }
+
+    @Test
+    void muskingumEmptySeriesKeepsSubreachOutflows() {
+        double[] fin = {0, 0};
+        int[] err = {5};
+        RouteMuskingum.jniRouteMuskingum(60, 2, 0.2, 2, new double[] {4, 6}, fin, 0, new double[0], new double[0], err,
+                new StringBuffer());
+        assertEquals(0, err[0]);
+        assertArrayEquals(new double[] {4, 6}, fin, 0.0);
+    }
+
+    @Test
+    void arraysReleaseInPinningOrderSoTheLastPinnedWins() {
+        // One array as both initial and final subreach outflows: the final outflows are pinned
+        // after the initial ones, so their copy-back is the one that remains.
+        double[] in = storm();
+        double[] shared = {10};
+        RouteMuskingum.jniRouteMuskingum(60, 3.0, 0.2, 1, shared, shared, in.length, in, new double[in.length],
+                new int[1], new StringBuffer());
+        double[] expect = muskingum(1.0, 3.0, 0.2, new double[] {10}, in);
+        assertEquals(expect[in.length - 1], shared[0], 1e-9 * expect[in.length - 1]);
+
+        // One array as inflow and outflow: the outflow is released last.
+        double[] both = storm();
+        RouteMuskingum.jniRouteMuskingum(60, 3.0, 0.2, 1, new double[] {10}, new double[1], both.length, both, both,
+                new int[1], new StringBuffer());
+        for (int i = 0; i < both.length; i++) assertEquals(expect[i], both[i], 1e-9 * expect[i]);
+    }
+
+    @Test
+    void badArgumentsThrowAndChangeNothing() {
+        double[] in = storm();
+        double[] out = new double[in.length];
+        Arrays.fill(out, 42);
+        double[] fin = {42};
+        int[] err = {42};
+        StringBuffer msg = new StringBuffer("keep");
+
+        assertThrows(NullPointerException.class,
+                () -> RouteMuskingum.jniRouteMuskingum(60, 3, 0.2, 1, new double[1], fin, in.length, null, out, err, msg));
+        IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                () -> RouteMuskingum.jniRouteMuskingum(60, 3, 0.2, 1, new double[1], fin, in.length + 1, in, out, err,
+                        msg));
+        assertTrue(e.getMessage().contains("jInflow") && e.getMessage().contains(String.valueOf(in.length + 1)),
+                e.getMessage());
+        assertThrows(IllegalArgumentException.class,
+                () -> RouteMuskingum.jniRouteMuskingum(60, 3, 0.2, 2, new double[2], fin, in.length, in, out, err, msg));
+        assertThrows(IllegalArgumentException.class,
+                () -> RouteMuskingum.jniRouteMuskingum(60, 3, 0.2, 1, new double[1], fin, in.length, in, out, new int[0],
+                        msg));
+        assertThrows(NullPointerException.class,
+                () -> RouteMuskingum.jniRouteMuskingum(60, 3, 0.2, 1, new double[1], fin, in.length, in, out, err, null));
+        for (double v : out) assertEquals(42, v, 0.0);
+        assertEquals(42, fin[0], 0.0);
+        assertEquals(42, err[0]);
+        assertEquals("keep", msg.toString());
+    }
+
+    // --- losses ------------------------------------------------------------------------
+
+    @Test
+    void initialConstantWorkedExample() {
+        double[] end = {-1};
+        double[] excess = new double[3];
+        int[] err = {9};
+        LossInitialConstant.jniLossInitialConstant(60, 5.0, end, 2.0, 0.0, 3, new double[] {3, 4, 1}, excess, err,
+                new StringBuffer());
+        assertEquals(0, err[0]);
+        assertArrayEquals(new double[] {0.0, 1.0, 0.0}, excess, 1e-12);
+        assertEquals(0.0, end[0], 0.0);
+    }
+
+    @Test
+    void invalidImperviousRatioIsReportedUnderItsOwnRoutine() {
+        double[] excess = new double[3];
+        int[] err = {0};
+        StringBuffer msg = new StringBuffer();
+        double[] end = {0};
+        LossInitialConstant.jniLossInitialConstant(60, 5.0, end, 2.0, 1.5, 3, new double[] {3, 4, 1}, excess, err, msg);
+        assertEquals(code(4, 15, 4), err[0]);
+        assertEquals("Invalid value for impervious area ratio: 1.5", msg.toString());
+        for (double v : excess) assertEquals(UNDEF, v, 0.0);
+        assertEquals(0.0, end[0], 0.0);
+    }
+
+    @Test
+    void curveNumberMatchesTheCumulativeRunoffEquation() {
+        double cn = 75, s = 25400 / cn - 254, ia = 0.2 * s;
+        double[] precip = new double[24];
+        for (int i = 0; i < precip.length; i++) precip[i] = i < 6 ? 2 : (i < 12 ? 12 : 3);
+        double[] excess = new double[24];
+        double[] fin = {0};
+        int[] err = {1};
+        LossScs.jniLossScsCurveNumber(cn, ia, 0.0, fin, 0.0, 24, precip, excess, err, new StringBuffer());
+        assertEquals(0, err[0]);
+        double p = Arrays.stream(precip).sum();
+        assertEquals(p, fin[0], 1e-12);
+        double q = (p - ia) * (p - ia) / (p - ia + s);
+        assertEquals(q, Arrays.stream(excess).sum(), 1e-9);
+    }
+
+    @Test
+    void curveNumberOutOfRangeOrNaNIsRejected() {
+        for (double cn : new double[] {0.0, 100.5, Double.NaN}) {
+            double[] excess = {5, 5};
+            double[] fin = {0};
+            int[] err = {0};
+            StringBuffer msg = new StringBuffer();
+            LossScs.jniLossScsCurveNumber(cn, 5, 12.5, fin, 0.0, 2, new double[] {1, 2}, excess, err, msg);
+            assertEquals(code(7, 11, 4), err[0]);
+            String shown = Double.isNaN(cn) ? "NaN" : (cn == 0.0 ? "0.0" : "100.5");
+            assertEquals("Invalid curve number: " + shown, msg.toString());
+            assertArrayEquals(new double[] {UNDEF, UNDEF}, excess, 0.0);
+            assertEquals(12.5, fin[0], 0.0);
+        }
+    }
+
+    @Test
+    void lossBridgesRejectShortArrays() {
+        double[] excess = {7};
+        int[] err = {7};
+        assertThrows(IllegalArgumentException.class, () -> LossScs.jniLossScsCurveNumber(80, 5, 0, new double[1], 0, 2,
+                new double[2], excess, err, new StringBuffer()));
+        assertThrows(IllegalArgumentException.class, () -> LossInitialConstant.jniLossInitialConstant(60, 1,
+                new double[0], 1, 0, 1, new double[1], excess, err, new StringBuffer()));
+        assertEquals(7, excess[0], 0.0);
+        assertEquals(7, err[0]);
+    }
+
+    // --- message hand-back -------------------------------------------------------------
+
+    @Test
+    void fullLengthMessageIsAppendedWhole() {
+        StringBuffer sb = new StringBuffer(">");
+        BridgeProbe.appendMessage(1, 199, (byte) 'm', sb);
+        assertEquals(">" + "m".repeat(199), sb.toString());
+    }
+
+    @Test
+    void codeZeroAppendsNothingAndBytesBeyondAsciiStayValid() {
+        StringBuffer sb = new StringBuffer();
+        BridgeProbe.appendMessage(0, 20, (byte) 'm', sb);
+        assertEquals("", sb.toString());
+        BridgeProbe.appendMessage(1, 3, (byte) 0xE9, sb);
+        assertEquals("\u00e9\u00e9\u00e9", sb.toString());
+    }
+}
