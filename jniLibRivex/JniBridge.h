@@ -10,23 +10,13 @@
 
 #include <jni.h>
 
+#include "JniSupport.h"
+
 #include <cstring>
-#include <exception>
-#include <new>
-#include <type_traits>
-#include <utility>
 
 #include "Views.h"
 
 namespace jnib {
-
-// Throws a Java exception of the named class unless one is pending already.
-void throwNew(JNIEnv* env, const char* cls, const char* msg);
-
-// A Java string of the given bytes. Pure ASCII goes through NewStringUTF; any other byte is
-// taken as Latin-1, so no byte sequence can form invalid modified UTF-8. NULL on failure
-// (exception pending).
-jstring newJavaString(JNIEnv* env, const char* s, int n);
 
 // The routine's message buffer: 199 blanks and a terminating zero byte.
 struct MessageBuffer {
@@ -82,30 +72,6 @@ private:
     Pin pins_[kMaxPins];
     int count_ = 0;
 };
-
-// Turns the C++ exception in flight into a pending Java exception: an allocation failure becomes
-// OutOfMemoryError, anything else a RuntimeException.
-void rethrowAsJava(JNIEnv* env) noexcept;
-
-// Runs a bridge body so that no C++ exception leaves the export; a body that threw yields
-// `fallback` with the Java exception pending.
-template <class F>
-void guard(JNIEnv* env, F&& body) noexcept {
-    try {
-        body();
-    } catch (...) {
-        rethrowAsJava(env);
-    }
-}
-template <class R, class F>
-R guard(JNIEnv* env, R fallback, F&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        rethrowAsJava(env);
-    }
-    return fallback;
-}
 
 // Count a routine will touch: negative counts touch nothing.
 inline long long count(jint n) { return n > 0 ? n : 0; }
