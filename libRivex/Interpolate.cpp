@@ -13,7 +13,9 @@ constexpr int kRoutineLinear = 25;
 constexpr int kRoutineExtrap = 26;
 constexpr int kRoutineLogLog = 27;
 
-enum class Found { Bracket, Hit, Below, Above };
+// Unordered: the search cannot settle, which only a table out of order (a NaN among its x
+// values, say) brings about.
+enum class Found { Bracket, Hit, Below, Above, Unordered };
 
 // Search state of one call: the first defined x starts a bisection from the middle of the
 // table, later x values (usually close to the previous one) move by single steps.
@@ -29,7 +31,8 @@ struct Bracket {
             lm1 = n / 2;
             started = true;
         }
-        for (;;) {
+        // A sorted table settles within a bisection and at most n single steps.
+        for (long long steps = 2LL * n + 64; steps > 0; --steps) {
             const int l = lm1 + 1;
             if (x < xt(l)) {
                 if (x >= xt(lm1)) return Found::Bracket;
@@ -49,8 +52,17 @@ struct Bracket {
                 lm1 += step > 0 ? step : 1;
             }
         }
+        return Found::Unordered;
     }
 };
+
+void unorderedmessage(double x, views::Text msg) {
+    appenddoubletostring("Independent variable,", x,
+                         ", cannot be bracketed: table x values are not in increasing order", msg);
+}
+
+// Error of a search that could not settle: the number after each routine's own errors.
+constexpr int kErrorUnordered = 16;
 
 void belowmessage(double x, double first, views::Text msg) {
     appenddoubletostring("Independent variable,", x, ", is below minimum table value,", msg);
@@ -140,6 +152,10 @@ void interpolatelist(bool extrap, int n, views::Vec<const double> xt, views::Vec
                         belowmessage(x, xt(1), msg);
                     }
                     break;
+                case Found::Unordered:
+                    errornumber = kErrorUnordered;
+                    unorderedmessage(x, msg);
+                    break;
                 case Found::Above:
                     if (extrap) {
                         pointonline(xt(n - 1), yt(n - 1), xt(n), yt(n), x, y);
@@ -227,6 +243,10 @@ void interpolateloglog(int numberpoints, views::Vec<const double> x, views::Vec<
         case Found::Above:
             errornumber = 12;
             abovemessage(xin, x(n), errormessage);
+            break;
+        case Found::Unordered:
+            errornumber = kErrorUnordered;
+            unorderedmessage(xin, errormessage);
             break;
     }
     encodeerrorcode(kRoutineLogLog, errornumber, kSeverityError, errorcode);

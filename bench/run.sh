@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the default preset, runs the routine benchmark and the bridge timing, and sets the
+# bridge's cost per flow and subreach against the routine's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset default
+cmake --build --preset default --target bench_muskingum bridge_timing
+build=build/default
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Medians of five repetitions on both sides: a shared machine is noisy.
+"$build/bench/bench_muskingum" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$tmp/routine.json" --benchmark_out_format=json
+echo
+cmake --build --preset default --target bench_bridge | tee "$tmp/bridge.txt"
+echo
+
+python3 - "$tmp/routine.json" "$tmp/bridge.txt" <<'PY'
+import json, re, sys
+
+routine, minimal = {}, {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    m = re.match(r"BM_(\w+)/flows:(\d+)/subreaches:(\d+)", b["name"])
+    if m and b.get("aggregate_name") == "median":
+        key = (int(m.group(2)), int(m.group(3)))
+        (routine if m.group(1) == "routemuskingum" else minimal)[key] = b["ns_per_flow_subreach"]
+
+bridge = {}
+for line in open(sys.argv[2]):
+    f = line.split()
+    if len(f) == 4 and all(re.fullmatch(r"[\d.]+", x) for x in f):
+        bridge[(int(f[0]), int(f[1]))] = float(f[3])
+
+print("ns per flow x subreach")
+print(f"{'flows':>9} {'subreaches':>10} {'minimal':>9} {'routine':>9} {'bridge':>9} "
+      f"{'routine/minimal':>15} {'bridge/routine':>14}")
+for key in sorted(routine, key=lambda k: (k[1], k[0])):
+    r, mn, br = routine[key], minimal.get(key), bridge.get(key)
+    cell = lambda v: f"{v:9.3f}" if v is not None else f"{'-':>9}"
+    ratio = lambda a, b: f"{a / b:.2f}" if a is not None and b else "-"
+    print(f"{key[0]:>9} {key[1]:>10} {cell(mn)} {cell(r)} {cell(br)} {ratio(r, mn):>15} {ratio(br, r):>14}")
+PY
