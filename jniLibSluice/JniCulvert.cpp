@@ -1,0 +1,241 @@
+// Bridge of the culvert class: reads a Java culvert object (and an optional section-property
+// table object) field by field, solves the culvert and hands back its total discharge.
+//
+// The classes of both objects belong to the application, so every field is looked up by name
+// on the object's own class. A missing field leaves the JVM's NoSuchFieldError pending. A
+// culvert that cannot be computed raises IllegalArgumentException saying why, and the output
+// array is then left as it was: no discharge is better than a made-up one.
+#include <jni.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "CulvertRecords.h"
+#include "FlowSolver.h"
+#include "JniSupport.h"
+#include "Views.h"
+#include "libSluice_PuxCulvert.h"
+
+namespace {
+
+constexpr const char* kNpe = "java/lang/NullPointerException";
+constexpr const char* kIae = "java/lang/IllegalArgumentException";
+
+// Java double to the single precision the culvert hydraulics run in, rounded to nearest.
+// Magnitudes beyond the float range become infinities (which validation then rejects) rather
+// than an out-of-range conversion.
+float to_float(double d) {
+    // Half an ulp above FLT_MAX: from here on rounding to nearest gives infinity.
+    constexpr double overflow = static_cast<double>(FLT_MAX) + 0x1.0p103;
+    if (std::isnan(d) || std::fabs(d) < overflow) return static_cast<float>(d);
+    return d > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+}
+
+// Culvert object fields in the order they are read.
+struct culvert_field {
+    const char* name;
+    bool is_int;  // "I" into an int member, else "D" into a float member
+    std::int32_t sluice::clvrt_i_struc::*int_member;
+    float sluice::clvrt_i_struc::*float_member;
+};
+
+using ci = sluice::clvrt_i_struc;
+constexpr culvert_field culvert_fields[] = {
+    {"typeNumber", true, &ci::type, nullptr},
+    {"chartNumber", true, &ci::chart, nullptr},
+    {"scaleNumber", true, &ci::scale, nullptr},
+    {"controlCode", true, &ci::ic_oc_control, nullptr},
+    {"numberBarrels", true, &ci::num_t, nullptr},
+    {"numberTrials", true, &ci::ntrial, nullptr},
+    {"rise", false, nullptr, &ci::rise_org},
+    {"span", false, nullptr, &ci::span},
+    {"length", false, nullptr, &ci::length},
+    {"inletInvertElev", false, nullptr, &ci::el_up_org},
+    {"outletInvertElev", false, nullptr, &ci::el_dn_org},
+    {"entranceLossCoefficient", false, nullptr, &ci::ent_loss_c},
+    {"exitLossCoefficient", false, nullptr, &ci::exit_loss_c},
+    {"manningsN", false, nullptr, &ci::mann},
+    {"bottomManningsN", false, nullptr, &ci::mann_bottom},
+    {"bottomDepth", false, nullptr, &ci::depth_bottom},
+    {"fillDepth", false, nullptr, &ci::depth_fill},
+    {"tolerance", false, nullptr, &ci::tol},
+};
+
+// Reads the culvert fields into the input record; false with NoSuchFieldError pending when a
+// field is missing (or has another type).
+bool read_culvert(JNIEnv* env, jobject obj, sluice::clvrt_i_struc& clvrt_i) {
+    jclass cls = env->GetObjectClass(obj);
+    if (cls == nullptr) return false;
+    for (const culvert_field& f : culvert_fields) {
+        jfieldID id = env->GetFieldID(cls, f.name, f.is_int ? "I" : "D");
+        if (id == nullptr) return false;
+        if (f.is_int)
+            clvrt_i.*f.int_member = env->GetIntField(obj, id);
+        else
+            clvrt_i.*f.float_member = to_float(env->GetDoubleField(obj, id));
+    }
+    return true;
+}
+
+// Table arrays pinned with a null copy flag; released with copy-back (mode 0) in the order
+// they were pinned, at the latest when the holder goes out of scope.
+class pinned_columns {
+public:
+    explicit pinned_columns(JNIEnv* env) : env_(env) {}
+    pinned_columns(const pinned_columns&) = delete;
+    pinned_columns& operator=(const pinned_columns&) = delete;
+    ~pinned_columns() { release(); }
+
+    // False with the JVM's exception pending when the elements cannot be had.
+    bool pin(jdoubleArray a, const double*& elems) {
+        jdouble* p = env_->GetDoubleArrayElements(a, nullptr);
+        if (p == nullptr) {
+            jnib::throwNew(env_, "java/lang/OutOfMemoryError", "cannot access a property table array");
+            return false;
+        }
+        arrays_[count_] = a;
+        elems_[count_] = p;
+        ++count_;
+        elems = p;
+        return true;
+    }
+    void release() {
+        for (int i = 0; i < count_; ++i) env_->ReleaseDoubleArrayElements(arrays_[i], elems_[i], 0);
+        count_ = 0;
+    }
+
+private:
+    static constexpr int kMax = 5;
+    JNIEnv* env_;
+    jdoubleArray arrays_[kMax] = {};
+    jdouble* elems_[kMax] = {};
+    int count_ = 0;
+};
+
+enum class table_read { ok, java_exception, rejected };
+
+// Reads "arraySize" and the five columns into the property table. Each column must exist and
+// hold at least the rows used; a violation is reported in `why` (nothing pinned stays pinned).
+table_read read_table(JNIEnv* env, jobject obj, sluice::clvrt_tab_struc& tab, std::string& why) {
+    jclass cls = env->GetObjectClass(obj);
+    if (cls == nullptr) return table_read::java_exception;
+    jfieldID size_id = env->GetFieldID(cls, "arraySize", "I");
+    if (size_id == nullptr) return table_read::java_exception;
+    const jint array_size = env->GetIntField(obj, size_id);
+    const int rows = array_size < sluice::clvrt_tab_max ? array_size : sluice::clvrt_tab_max;
+    const int used = rows > 0 ? rows : 0;
+
+    struct column {
+        const char* name;
+        float* dest;
+    };
+    const column columns[] = {
+        {"depth", tab.depth_a},       {"area", tab.area_a},         {"wetPerimeter", tab.wp_a},
+        {"topWidth", tab.tw_a},       {"centroid", tab.y_a},
+    };
+    const double* elems[5] = {};
+    pinned_columns pins(env);
+    int k = 0;
+    for (const column& c : columns) {
+        jfieldID id = env->GetFieldID(cls, c.name, "[D");
+        if (id == nullptr) return table_read::java_exception;
+        auto a = static_cast<jdoubleArray>(env->GetObjectField(obj, id));
+        if (env->ExceptionCheck()) return table_read::java_exception;
+        if (a == nullptr) {
+            why = std::string("Invalid section-property table: \"") + c.name + "\" is null";
+            return table_read::rejected;
+        }
+        const jsize len = env->GetArrayLength(a);
+        if (len < used) {
+            why = std::string("Invalid section-property table: \"") + c.name + "\" has length " +
+                  std::to_string(len) + ", arraySize " + std::to_string(array_size) + " needs " +
+                  std::to_string(used);
+            return table_read::rejected;
+        }
+        if (!pins.pin(a, elems[k])) return table_read::java_exception;
+        ++k;
+    }
+    k = 0;
+    for (const column& c : columns) {
+        const views::Vec<const double> src(elems[k], used);
+        const views::Vec<float> dst(c.dest, used);
+        for (int i = 1; i <= used; ++i) dst(i) = to_float(src(i));
+        ++k;
+    }
+    pins.release();
+    tab.num = rows;
+    return table_read::ok;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_libSluice_PuxCulvert_jniPuxCulvert(
+    JNIEnv* env, jclass, jobject jInput, jobject jHydPropTable, jdouble jUpstreamEG,
+    jdouble jUpstreamWSEL, jdouble jDownstreamEG, jdouble jDownstreamWSEL, jdoubleArray jOutflow) {
+    jnib::guard(env, [&] {
+        if (jInput == nullptr) return jnib::throwNew(env, kNpe, "jInput is null");
+        if (jOutflow == nullptr) return jnib::throwNew(env, kNpe, "jOutflow is null");
+        if (env->GetArrayLength(jOutflow) < 1)
+            return jnib::throwNew(env, kIae, "jOutflow has length 0, needs 1");
+
+        const float eg_us = to_float(jUpstreamEG);
+        const float wsel_us = to_float(jUpstreamWSEL);
+        const float eg_ds = to_float(jDownstreamEG);
+        const float wsel_ds = to_float(jDownstreamWSEL);
+
+        // Working records of this call only: nothing is kept between calls.
+        sluice::clvrt_i_struc clvrt_i;
+        sluice::clvrt_c_struc clvrt_c;
+        sluice::clvrt_tab_struc clvrt_tab;
+
+        if (!read_culvert(env, jInput, clvrt_i)) return;
+        // Fill lies in the barrel when it has depth; the bottom has its own roughness when the
+        // zone has height and a roughness is given.
+        clvrt_i.is_filled = clvrt_i.depth_fill > 0.0f;
+        clvrt_i.is_mann_bottom = clvrt_i.depth_bottom > 0.0f && clvrt_i.mann_bottom > 0.0f;
+
+        const sluice::clvrt_tab_struc* tab = nullptr;
+        if (jHydPropTable != nullptr) {
+            std::string why;
+            switch (read_table(env, jHydPropTable, clvrt_tab, why)) {
+                case table_read::java_exception: return;
+                case table_read::rejected: return jnib::throwNew(env, kIae, why.c_str());
+                case table_read::ok: break;
+            }
+            clvrt_i.table_pt = 1;
+            tab = &clvrt_tab;
+        }
+        clvrt_i.tab = tab;
+
+        const std::string invalid = sluice::culvert_check(clvrt_i, tab, eg_us, wsel_us, eg_ds, wsel_ds);
+        if (!invalid.empty()) return jnib::throwNew(env, kIae, invalid.c_str());
+
+        float qtotal = 0.0f;
+        try {
+            sluice::culvert_pux(1, views::Vec<sluice::clvrt_i_struc>(&clvrt_i, 1),
+                                views::Vec<sluice::clvrt_c_struc>(&clvrt_c, 1), tab, eg_us, wsel_us,
+                                eg_ds, wsel_ds, qtotal);
+        } catch (const sluice::CulvertFailure& e) {
+            return jnib::throwNew(env, kIae, e.what());
+        } catch (const std::invalid_argument& e) {
+            return jnib::throwNew(env, kIae, e.what());
+        }
+        if (!std::isfinite(qtotal))
+            return jnib::throwNew(env, kIae, "The culvert computation did not produce a finite discharge");
+        if (qtotal < 0.0f) qtotal = 0.0f;
+
+        jdouble* out = env->GetDoubleArrayElements(jOutflow, nullptr);
+        if (out == nullptr)
+            return jnib::throwNew(env, "java/lang/OutOfMemoryError", "cannot access jOutflow");
+        out[0] = static_cast<jdouble>(qtotal);
+        env->ReleaseDoubleArrayElements(jOutflow, out, 0);
+    });
+}
+
+}  // extern "C"
