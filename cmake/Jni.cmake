@@ -9,3 +9,30 @@ function(hyd_jni_library name)
 endfunction()
 
 set(HYD_LIB_DIR ${CMAKE_BINARY_DIR}/lib)
+
+# A small Java program run against the built libraries (the example client, the bridge timings):
+# compiled as part of ALL into its own class folder, run by the target `run`.
+function(hyd_java_program name)
+  cmake_parse_arguments(ARG "" "SOURCE;MAIN;LIB;RUN;COMMENT" "" ${ARGN})
+  set(classes ${CMAKE_BINARY_DIR}/java-programs/${name})
+  set(stamp ${classes}.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
+    COMMAND ${Java_JAVAC_EXECUTABLE} --release 17 -Xlint:all -Werror -cp ${HYD_JAVA_CLASSES}
+            -d ${classes} ${ARG_SOURCE}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    # The natives' stamp recompiles the program when a native declaration changes.
+    DEPENDS ${ARG_SOURCE} ${HYD_JAVA_STAMP} hyd_java_natives
+    COMMENT "Compiling ${name}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${stamp})
+  add_dependencies(${name} hyd_java_natives ${ARG_LIB})
+  add_custom_target(${ARG_RUN}
+    COMMAND ${Java_JAVA_EXECUTABLE} -Djava.library.path=${HYD_LIB_DIR} -cp ${HYD_JAVA_CLASSES}:${classes}
+            ${ARG_MAIN}
+    COMMENT "${ARG_COMMENT}"
+    USES_TERMINAL
+    VERBATIM)
+  add_dependencies(${ARG_RUN} ${name})
+endfunction()
