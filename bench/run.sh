@@ -41,3 +41,9 @@ for key in sorted(routine, key=lambda k: (k[1], k[0])):
     ratio = lambda a, b: f"{a / b:.2f}" if a is not None and b else "-"
     print(f"{key[0]:>9} {key[1]:>10} {cell(mn)} {cell(r)} {cell(br)} {ratio(r, mn):>15} {ratio(br, r):>14}")
 PY
+
+# Culverts: the solver per call directly (with trials and property evaluations per call), then
+# the same culverts through the bridge.
+cmake --build --preset default --target bench_culvert culvert_bridge_timing
+"$build/bench/bench_culvert" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+cmake --build --preset default --target bench_culvert_bridge
