@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CulvertDepth.h"
+#include "sluice_test_support.h"
 #include "CulvertGeometry.h"
 
 using namespace sluice;
@@ -14,16 +15,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kG = 32.2;
 
-clvrt_i_struc barrel(int type, float rise, float span, float n = 0.013f) {
-    clvrt_i_struc ci;
-    ci.type = type;
-    ci.rise_org = rise;
-    ci.rise = rise;
-    ci.span = span;
-    ci.mann = n;
-    ci.chart = 1;
-    return ci;
-}
+using sluicetest::barrel;
 
 void circle(double r, double h, double& area, double& top) {
     const double c = std::acos((r - h) / r);

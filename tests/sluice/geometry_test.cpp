@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CulvertGeometry.h"
+#include "sluice_test_support.h"
 
 using namespace sluice;
 
@@ -34,16 +35,7 @@ struct Shape {
     float a = 0, t = 0, r = 0, c = 0, y = 0;
 };
 
-clvrt_i_struc barrel(int type, float rise, float span, float n = 0.013f) {
-    clvrt_i_struc ci;
-    ci.type = type;
-    ci.rise_org = rise;
-    ci.rise = rise;
-    ci.span = span;
-    ci.mann = n;
-    ci.chart = 1;
-    return ci;
-}
+using sluicetest::barrel;
 
 double conveyance(double n, double a, double r) { return 1.486 / n * a * std::pow(r, 2.0 / 3.0); }
 
