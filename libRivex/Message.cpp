@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "StringHelpers.h"
@@ -10,11 +11,11 @@
 namespace rivex {
 namespace {
 
-// Copies s into out from 0-based position start on, cut at the end of the buffer.
-void place(views::Text out, int start, const char* s, int n) {
-    if (start >= out.len || n <= 0) return;
-    const int m = n < out.len - start ? n : out.len - start;
-    std::memmove(out.p + start, s, static_cast<std::size_t>(m));
+// Copies the n characters of s into out from position pos on (1-based), cut at position out.len.
+void place(views::Text out, int pos, const char* s, int n) {
+    if (pos < 1 || pos > out.len || n <= 0) return;
+    const int m = n < out.len - pos + 1 ? n : out.len - pos + 1;
+    std::memmove(&out(pos), s, static_cast<std::size_t>(m));
 }
 
 int copyout(const char* s, char* buf) {
@@ -71,13 +72,14 @@ void appenddoubletostring(std::string_view instring, double number, std::string_
     outstring.assign(instring.data(), static_cast<int>(instring.size()));
     const int len = outstring.len;
     int nc = outstring.trimmed();
+    // At least two free positions: position nc + 1 stays blank, the number starts at nc + 2.
     if (len > nc + 1) {
         char buf[32];
         const int n = formatmessagedouble(number, buf);
-        place(outstring, nc + 1, buf, n);
+        place(outstring, nc + 2, buf, n);
     }
     nc = outstring.trimmed();
-    if (nc < len) place(outstring, nc, instring2.data(), static_cast<int>(instring2.size()));
+    if (nc < len) place(outstring, nc + 1, instring2.data(), static_cast<int>(instring2.size()));
 }
 
 void appendintegertostring(std::string_view instring, int number, std::string_view instring2,
@@ -88,10 +90,10 @@ void appendintegertostring(std::string_view instring, int number, std::string_vi
     if (len > nc + 1) {
         char buf[16];
         const int n = std::snprintf(buf, sizeof buf, "%d", number);
-        place(outstring, nc + 1, buf, n);
+        place(outstring, nc + 2, buf, n);
     }
     nc = outstring.trimmed();
-    if (nc < len) place(outstring, nc, instring2.data(), static_cast<int>(instring2.size()));
+    if (nc < len) place(outstring, nc + 1, instring2.data(), static_cast<int>(instring2.size()));
 }
 
 void appendlinetostring(std::string_view instring, std::string_view line2, views::Text outstring) {
@@ -99,15 +101,16 @@ void appendlinetostring(std::string_view instring, std::string_view line2, views
     const int len = outstring.len;
     const int nc = outstring.trimmed();
     if (nc < len) {
-        outstring.p[nc] = '\n';
-        if (nc + 1 < len) place(outstring, nc + 1, line2.data(), static_cast<int>(line2.size()));
+        outstring(nc + 1) = '\n';
+        if (nc + 1 < len) place(outstring, nc + 2, line2.data(), static_cast<int>(line2.size()));
     }
 }
 
 void prependlinetomessage(std::string_view line1, std::string_view instring, views::Text outstring) {
     // A first line taken from the output buffer itself would be overwritten by the move below.
     std::string copy;
-    if (line1.data() < outstring.p + outstring.len && outstring.p < line1.data() + line1.size()) {
+    const std::less<const char*> before;
+    if (before(line1.data(), outstring.p + outstring.len) && before(outstring.p, line1.data() + line1.size())) {
         copy.assign(line1);
         line1 = copy;
     }
@@ -116,18 +119,13 @@ void prependlinetomessage(std::string_view line1, std::string_view instring, vie
     int ni = 0;
     chrlnb(instring, ni);
     const int len = outstring.len;
-    // The old text moves right first (memmove copes with instring being this very buffer),
-    // then the new first line goes in front of it.
-    if (n1 + 1 < len) {
-        const int start = n1 + 1;
-        const int keep = ni < len - start ? ni : len - start;
-        if (keep > 0) std::memmove(outstring.p + start, instring.data(), static_cast<std::size_t>(keep));
-        if (start + keep < len)
-            std::memset(outstring.p + start + keep, ' ', static_cast<std::size_t>(len - start - keep));
+    // The old text moves right first, to positions n1 + 2 to len (memmove copes with instring
+    // being this very buffer), then the new first line goes in front of it.
+    if (n1 + 2 <= len) {
+        views::Text(&outstring(n1 + 2), len - n1 - 1).assign(instring.data(), ni);
     }
-    const int head = n1 < len ? n1 : len;
-    if (head > 0) std::memmove(outstring.p, line1.data(), static_cast<std::size_t>(head));
-    if (n1 < len) outstring.p[n1] = '\n';
+    place(outstring, 1, line1.data(), n1);
+    if (n1 + 1 <= len) outstring(n1 + 1) = '\n';
 }
 
 void writemessagetostream(std::FILE* stream, std::string_view message) {

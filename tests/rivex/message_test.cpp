@@ -249,6 +249,48 @@ TEST(MessageBuild, PrependLineInPlace) {
     EXPECT_EQ(std::string(k.all()), "0123456\n");
 }
 
+TEST(MessageBuild, LinePositionsAtTheBufferEnd) {
+    // Each case in a 10-character buffer holding "old" beforehand: the first line trimmed, the
+    // line-feed at n1 + 1, the previous text trimmed from n1 + 2 on, all cut at position 10.
+    struct Case {
+        const char* line1;
+        const char* instring;
+        const char* result;
+    };
+    const Case prepends[] = {
+        {"", "abc  ", "\nabc      "},            // blank first line: the line-feed at position 1
+        {"   ", "abc", "\nabc      "},
+        {"ab  ", "cdefghijkl", "ab\ncdefghi"},    // the previous text cut at the end
+        {"abcdefgh", "xyz", "abcdefgh\nx"},       // n1 = L - 2: one position left for the text
+        {"abcdefghi", "xyz", "abcdefghi\n"},      // n1 = L - 1: only the line-feed fits
+        {"abcdefghij", "xyz", "abcdefghij"},       // n1 = L: no line-feed
+        {"abcdefghijkl", "xyz", "abcdefghij"},     // longer than L: cut
+        {"ab", "", "ab\n       "},                // empty previous text
+    };
+    for (const Case& c : prepends) {
+        SCOPED_TRACE(testing::Message() << '"' << c.line1 << "\" + \"" << c.instring << '"');
+        MessageBuffer m(10, ' ');
+        m.text().assign("old");
+        prependlinetomessage(c.line1, c.instring, m.text());
+        EXPECT_EQ(std::string(m.all()), c.result);
+    }
+
+    // appendlinetostring: the line-feed at nc + 1, the second line whole from nc + 2.
+    const Case appends[] = {
+        {"abc   ", " de ", "abc\n de   "},
+        {"", "xy", "\nxy       "},                // blank text: the line-feed at position 1
+        {"abcdefgh", "xyz", "abcdefgh\nx"},
+        {"abcdefghi", "xyz", "abcdefghi\n"},
+        {"abcdefghijk", "xyz", "abcdefghij"},
+    };
+    for (const Case& c : appends) {
+        SCOPED_TRACE(testing::Message() << '"' << c.line1 << "\" + \"" << c.instring << '"');
+        MessageBuffer m(10);
+        appendlinetostring(c.line1, c.instring, m.text());
+        EXPECT_EQ(std::string(m.all()), c.result);
+    }
+}
+
 TEST(MessageBuild, PrependLineTakenFromTheOutputItself) {
     // Both inputs alias the output: the first line is the buffer's own first word.
     MessageBuffer m(30, ' ');
