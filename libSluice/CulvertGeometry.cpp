@@ -252,16 +252,19 @@ void c_circ_p(bool is_semi, float h, float diam, float xn, float& a, float& t, f
     const float phi = pi + 2.0f * theta;
     float wp = phi * rho;
     t = 2.0f * rho * std::cos(theta);
-    a = 0.5f * phi * rho * rho + 0.5f * t * (d - rho);
+    // rho^2 is formed first and enters each product (1/2 phi rho^2, pi rho^2) as one factor;
+    // the grouping decides the last bits in single precision.
+    const float rho2 = rho * rho;
+    a = 0.5f * phi * rho2 + 0.5f * t * (d - rho);
     if (!is_semi) {
         if (hh <= rho)
             y = rho - t * t * t / (12.0f * a);
         else if (hh < dd)
-            y = (pi * rho * rho * rho - t * t * t / 12.0f - (pi * rho * rho - a) * rho) / a;
+            y = (pi * rho2 * rho - t * t * t / 12.0f - (pi * rho2 - a) * rho) / a;
         else
             y = rho;
     } else {
-        a = a - 0.5f * pi * rho * rho;
+        a = a - 0.5f * pi * rho2;
         wp = wp - pi * rho + 2.0f * rho;
         y = (dd * dd * dd - t * t * t) / (12.0f * a);
     }

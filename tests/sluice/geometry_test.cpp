@@ -102,6 +102,49 @@ TEST(SemiCircle, PartialAndFullMatchClosedForm) {
     EXPECT_NEAR(f.y, 4.0 * R / (3.0 * kPi), 1e-5);
 }
 
+TEST(CircPipe, SinglePrecisionFormulasAsWritten) {
+    // The segment formulas transcribed term by term in float: rho^2 is one factor of
+    // 1/2 phi rho^2, pi rho^2 rho and (pi rho^2 - A) rho. Grouping the squares differently
+    // moves the last bits (several ulps for the semicircle, whose area is a difference).
+    const float pi = 3.141593f;
+    struct Case {
+        bool semi;
+        float h, diam;
+    } cases[] = {
+        {false, 0.4f, 3.0f}, {false, 0.9f, 1.7f}, {false, 1.3f, 1.7f}, {false, 0.9f, 4.6f},
+        {true, 0.45f, 3.0f}, {true, 0.55f, 2.3f}, {true, 1.1f, 4.6f},  {true, 0.95f, 1.7f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.semi << " h " << k.h << " diam " << k.diam);
+        const float hh = k.semi ? k.h + k.diam : k.h;
+        const float dd = k.semi ? 2.0f * k.diam : k.diam;
+        const float d = std::min(hh, dd);
+        const float rho = dd / 2.0f;
+        const float rho2 = rho * rho;
+        const float theta = std::asin((d - rho) / rho);
+        const float phi = pi + 2.0f * theta;
+        const float t = 2.0f * rho * std::cos(theta);
+        float area = 0.5f * phi * rho2 + 0.5f * t * (d - rho);
+        float wp = phi * rho;
+        float y = 0.0f;
+        if (k.semi) {
+            area = area - 0.5f * pi * rho2;
+            wp = wp - pi * rho + 2.0f * rho;
+            y = (dd * dd * dd - t * t * t) / (12.0f * area);
+        } else if (hh <= rho) {
+            y = rho - t * t * t / (12.0f * area);
+        } else {
+            y = (pi * rho2 * rho - t * t * t / 12.0f - (pi * rho2 - area) * rho) / area;
+        }
+        Shape s;
+        c_circ_p(k.semi, k.h, k.diam, 0.013f, s.a, s.t, s.r, s.c, s.y);
+        EXPECT_EQ(s.a, area);
+        EXPECT_EQ(s.t, t);
+        EXPECT_EQ(s.y, y);
+        EXPECT_EQ(s.r, area / wp);
+    }
+}
+
 TEST(SemiCircle, DirectCallAtDepthZeroReportsBottomWidth) {
     Shape s;
     c_circ_p(true, 0.0f, 2.0f, 0.013f, s.a, s.t, s.r, s.c, s.y);
