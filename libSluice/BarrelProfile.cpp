@@ -11,11 +11,12 @@ namespace sluice {
 
 namespace {
 
-// Friction slope (n V)^2 / (1.486^2 R^(4/3)); a section without radius carries nothing.
+// Friction slope (n V)^2 / (1.486^2 R^(4/3)), n V squared as a whole; a section without
+// radius carries nothing.
 float friction_slope(const c_prop_struc& p) {
     if (!(p.hyd_rad > 0.0f)) return 0.0f;
-    const float nv2 = p.mann * p.vel * p.mann * p.vel;
-    return nv2 / (2.2079549f * std::pow(p.hyd_rad, 1.3333334f));
+    const float nv = p.mann * p.vel;
+    return (nv * nv) / (2.2079549f * std::pow(p.hyd_rad, 1.3333334f));
 }
 
 constexpr int vena_max_reductions = 10;

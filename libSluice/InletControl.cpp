@@ -240,7 +240,7 @@ void c_inlet(const f_log_struc& f_log, const cuv_c_struc& /*cuv_c*/, const clvrt
     float hw_sub = 0.0f;
     if (x < 4.0f) c_ic_eq(clvrt_i, clvrt_c, x, c_coef, c_crit, hw_unsub, c_flag);
     if (x > 3.5f)
-        hw_sub = d * (c_coef.c * x * x + c_coef.y + c_coef.slope_correction * clvrt_c.slope);
+        hw_sub = d * (c_coef.c * (x * x) + c_coef.y + c_coef.slope_correction * clvrt_c.slope);
 
     float hw;
     if (x <= 3.5f) {

@@ -8,6 +8,7 @@
 
 #include "BarrelProfile.h"
 #include "CulvertDepth.h"
+#include "CulvertGeometry.h"
 #include "FlowSolver.h"
 
 using namespace sluice;
@@ -294,6 +295,31 @@ TEST(Vena, EnergyOfAContractionAddsItsNetFrictionToTheEnergyDepth) {
     EXPECT_NEAR(e, contraction_energy(150, 5, 1.2, 0.013, sf_i, 0.05f, 12), 1e-4);
     EXPECT_FLOAT_EQ(p.depth, 1.2f);
     EXPECT_NEAR(p.area, 6.0, 1e-5);
+}
+
+TEST(Vena, FrictionSlopeSquaresNTimesVelocity) {
+    // S_f = (n V)^2 / (2.2079549 R^(4/3)) with n V formed first, at the depth and at the full
+    // barrel: the contraction energy comes out bit for bit as written.
+    clvrt_i_struc ci = box(4, 5, 100, 105, 100);
+    ci.mann = 0.017f;
+    clvrt_c_struc cc;
+    cc.slope = 0.05f;
+    const float q = 150.0f, lc = 12.0f;
+    auto sf = [](const c_prop_struc& p) {
+        const float nv = p.mann * p.vel;
+        return (nv * nv) / (2.2079549f * std::pow(p.hyd_rad, 1.3333334f));
+    };
+    c_prop_struc full;
+    c_hydpar(4.0f, q, ci, full);
+    const float sf_i = sf(full);
+    for (int i = 0; i <= 160; ++i) {
+        const float y = 0.3f + 0.01f * static_cast<float>(i);
+        SCOPED_TRACE(y);
+        c_prop_struc p;
+        float e = 0.0f;
+        c_vena_e(y, q, lc, ci, cc, sf_i, e, p);
+        EXPECT_EQ(e, p.eg_depth + ((sf(p) + sf_i) / 2.0f - cc.slope) * lc);
+    }
 }
 
 // --- jump check -----------------------------------------------------------------------------

@@ -222,6 +222,26 @@ TEST(InletEquations, SubmergedFromX4) {
     EXPECT_NEAR(f2.headwater(5.0, 0.05f), submerged(0.039, 0.729, -0.5, 0.05, 5.0), 1e-4);
 }
 
+TEST(InletEquations, FormsKeepTheirOrderOfOperations) {
+    // On the 4 ft box x = Q/32 is exact, so both forms must come out bit for bit as written:
+    // HW = K x^M D (Form 2) and HW = D (c x^2 + Y + ks S) with x^2 formed first.
+    // Inverts at 0 so that no bit of the headwater is lost to the elevation.
+    BoxInlet sub(1, 2);  // c 0.0292, Y 0.74, ks -0.5
+    sub.ci.el_up = sub.ci.el_dn = 0.0f;
+    for (float x : {4.21875f, 4.53125f, 4.90625f, 5.3125f, 5.8125f, 6.5f}) {
+        SCOPED_TRACE(x);
+        sub.headwater(static_cast<double>(x), 0.01f);
+        EXPECT_EQ(sub.cc.eg_ic, 4.0f * (0.0292f * (x * x) + 0.74f + -0.5f * 0.01f));
+    }
+    BoxInlet f2(5, 1);  // K 0.51, M 0.667
+    f2.ci.el_up = f2.ci.el_dn = 0.0f;
+    for (float x : {0.5f, 1.25f, 3.0f}) {
+        SCOPED_TRACE(x);
+        f2.headwater(static_cast<double>(x), 0.01f);
+        EXPECT_EQ(f2.cc.eg_ic, 0.51f * std::pow(x, 0.667f) * 4.0f);
+    }
+}
+
 TEST(InletEquations, TransitionBetweenUnsubmergedAndSubmerged) {
     BoxInlet b(5, 1);
     const double k = 0.51, m = 0.667, c = 0.0309, y = 0.8;

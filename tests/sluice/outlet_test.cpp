@@ -257,6 +257,44 @@ TEST(OutletProfile, MildProfileStopsAtNormalDepth) {
     EXPECT_GT(t.cc.depth_normal, box_critical(40.0, 4.0));
 }
 
+TEST(OutletProfile, ProfileSteppingDownStopsAtNormalOrCriticalDepth) {
+    // A high tailwater on a long barrel: on a mild slope the M1 profile falls towards normal
+    // depth and ends there; on a steep slope the S1 profile falls to critical depth (where the
+    // jump would stand) and ends there. Depths from Manning and the rectangle's critical flow.
+    const struct {
+        const char* name;
+        float length, drop;
+        bool steep;
+    } cases[] = {
+        {"M1, mild", 50000, 50, false},
+        {"S1, steep", 1000, 20, true},
+    };
+    const double q = 40.0, n = 0.013, b = 4.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trial t(2, 4, 4, c.length, 100.0f + c.drop, 100, 0.013f, 0.5f, 1.0f);
+        t.run(40.0f, 103.5f, 103.5f);
+        const double s = t.cc.slope;
+        auto manning_q = [&](double y) {
+            const double a = b * y, r = a / (b + 2.0 * y);
+            return 1.486 / n * a * std::pow(r, 2.0 / 3.0) * std::sqrt(s);
+        };
+        double lo = 0.01, hi = 4.0;
+        for (int i = 0; i < 60; ++i) (manning_q(0.5 * (lo + hi)) < q ? lo : hi) = 0.5 * (lo + hi);
+        const double y_n = 0.5 * (lo + hi), y_c = box_critical(q, b);
+        ASSERT_EQ(c.steep, y_n < y_c);
+        EXPECT_NEAR(t.cc.depth_o, 3.5f, 1e-5);
+        EXPECT_FALSE(t.cc.is_full);
+        EXPECT_NEAR(t.cc.depth_normal, y_n, 0.01);
+        const double stop = c.steep ? y_c : y_n;
+        EXPECT_EQ(t.cc.depth_i, c.steep ? t.cr.depth : t.cc.depth_normal);
+        EXPECT_NEAR(t.cc.depth_i, stop, 0.01);
+        EXPECT_EQ(t.cc.ws_a[15], t.cc.depth_i);
+        const double hv = std::pow(q / (b * t.cc.depth_i), 2.0) / (2.0 * g);
+        EXPECT_NEAR(t.cc.eg_oc, 100.0 + c.drop + t.cc.depth_i + 1.5 * hv, 1e-3);
+    }
+}
+
 TEST(OutletProfile, FlatBarrelThatFillsBeforeTheInlet) {
     // H2 profile from critical depth on a long flat barrel reaches the crown at x_f; upstream
     // of it the barrel flows full.

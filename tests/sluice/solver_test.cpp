@@ -3,6 +3,7 @@
 // rejected input, the trial bound and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -506,6 +507,184 @@ TEST(Solver, AbandonedComputationsThrowCulvertFailure) {
                  CulvertFailure);
     EXPECT_EQ(q, 12345.0f);  // no discharge written
     EXPECT_EQ(ci.ic_oc_control, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The solver's phases replayed step by step from their description, with the trial evaluation
+// as the only borrowed piece: first estimate, bracketing, then false position and bisection in
+// turn. The solver must land on exactly the same flow for every trial limit.
+struct Replay {
+    clvrt_i_struc ci;  // as the solver prepares it
+    Heads h;
+    float q_max = 3.4E38f, q_min = 0.0f, eg_max = 3.4E38f, eg_min = -3.4E38f;
+
+    float energy(float q, clvrt_c_struc& cc) {
+        job_c_struc job;
+        cuv_c_struc cuv;
+        clvrt_o_struc co;
+        c_flag_struc fl;
+        float eg = 0.0f;
+        culvert_clv_get_eg(job, cuv, ci, cc, co, h.eg_us, h.ws_us, h.eg_ds, h.ws_ds, q, eg, fl);
+        return eg;
+    }
+    bool update(float eg_c, float q) {
+        if (eg_c < h.eg_us) {
+            if (q > q_min) q_min = q, eg_min = eg_c;
+            return true;
+        }
+        if (q < q_max) q_max = q, eg_max = eg_c;
+        return false;
+    }
+
+    // Orifice flow, inverted unsubmerged and submerged chart equations.
+    void first_estimate(float slope, float& q_best, float& q_big) const {
+        const float e = h.eg_us - ci.el_up, d = ci.rise, de = h.eg_us - h.eg_ds;
+        c_prop_struc p;
+        c_hydpar(e, 1.0f, ci, p);
+        const float a = p.area;
+        const c_coef_struc& k = ci.c_coef;
+        float q_out = 5.614f * a * std::sqrt(de);
+        const float q_un = a * std::sqrt(d) * std::pow(e / (d * k.k), 1.0f / k.m);
+        const float x2 = std::fabs((e / d - k.y - k.slope_correction * slope) / k.c);
+        const float q_sub = a * std::sqrt(d * x2);
+        const float x_sub = q_sub / (a * std::sqrt(d));
+        float q_in, q_inmax, x;
+        if (x_sub >= 4.0f) {
+            q_in = q_inmax = q_sub;
+            x = x_sub;
+        } else {
+            x = q_un / (a * std::sqrt(d));
+            q_in = x > 3.5f ? 0.5f * (q_sub + q_un) : q_un;
+            q_inmax = x > 3.5f ? std::fmax(q_sub, q_un) : q_un;
+        }
+        const float nb = static_cast<float>(ci.num);
+        q_in *= nb, q_inmax *= nb, q_out *= nb;
+        q_big = std::fmax(q_inmax, q_out);
+        q_best = (x >= 3.5f && h.ws_ds >= ci.el_dn + d) ? q_out : std::fmin(q_in, q_out);
+    }
+
+    float solve(int ntrial, clvrt_c_struc& cc) {
+        const float tol = ci.tol;
+        // Slope and coefficients as every trial sets them.
+        energy(0.0f, cc);
+        float q_best = 0.0f, q_big = 0.0f;
+        first_estimate(cc.slope, q_best, q_big);
+
+        float q = q_best;
+        float eg_c = energy(q, cc);
+        if (std::fabs(h.eg_us - eg_c) <= tol) return cc.qtotal * static_cast<float>(ci.num);
+        bool low = update(eg_c, q);
+        if (low) {
+            q = q_big;
+            low = update(energy(q, cc), q);
+            for (int i = 0; i < 6 && low; ++i) {
+                q = 2.0f * q;
+                low = update(energy(q, cc), q);
+            }
+        }
+        if (q_max > 3.0f * q_min) {
+            q = 0.6f * q;
+            float f = 2.0f;
+            for (int i = 0; i < 6; ++i) {
+                update(energy(q, cc), q);
+                if (q_max <= 3.5f * q_min) break;
+                q = q / f;
+                f = 1.2f * f;
+            }
+        }
+        for (int n = 1; n <= std::max(ntrial, 1); ++n) {
+            const float mid = 0.5f * q_max + 0.5f * q_min;
+            if (n % 2 == 1) {
+                q = eg_max == eg_min
+                        ? (q_min + q_max) / 2.0f
+                        : q_max + (eg_max - h.eg_us) * (q_max - q_min) / (eg_min - eg_max);
+                // Outside the bracket (no high trial yet): bisect.
+                if (!(q >= q_min && q <= q_max)) q = mid;
+            } else {
+                q = mid;
+            }
+            eg_c = energy(q, cc);
+            update(eg_c, q);
+            if (std::fabs(h.eg_us - eg_c) <= tol) break;
+        }
+        return cc.qtotal * static_cast<float>(ci.num);
+    }
+};
+
+TEST(Solver, PhasesFollowEstimateBracketAndAlternatingRefinement) {
+    // Cases with a first estimate too low (doubling) and too high (shrinking); under control 0
+    // none of them needs the outlet-control pass, which the replay leaves out.
+    const struct {
+        const char* name;
+        clvrt_i_struc ci;
+        Heads h;
+        int barrels;
+        float k_e, k_x;
+    } cases[] = {
+        {"mild pipe", culvert(1, 4, 0, 200, 100.4f, 100, 0.013f, 1, 1), {104, 104, 101, 100.8f},
+         1, 0.5f, 1.0f},
+        {"steep box", culvert(2, 4, 4, 100, 105, 100, 0.013f, 8, 1), {108, 108, 101, 100.8f}, 1,
+         0.5f, 1.0f},
+        {"box with a Form 2 entry", culvert(2, 4, 4, 100, 101, 100, 0.013f, 5, 1),
+         {105, 105, 101, 100.8f}, 1, 0.5f, 1.0f},
+        {"two pipes under tailwater", culvert(1, 3, 0, 80, 100.3f, 100, 0.012f, 1, 2),
+         {104, 104, 102.5f, 102.4f}, 2, 0.5f, 1.0f},
+        {"short smooth box, small losses", culvert(2, 4, 4, 20, 100.1f, 100, 0.010f, 5, 1),
+         {106.2f, 106.2f, 106, 106}, 1, 0.1f, 0.2f},
+    };
+    for (const auto& c : cases)
+        for (int control : {0, 1, 2})
+            for (float tol : {0.001f, 0.00001f})
+                for (int ntrial : {1, 2, 3, 4, 7, 50}) {
+                    SCOPED_TRACE(::testing::Message() << c.name << ", control " << control
+                                                      << ", tolerance " << tol << ", trials "
+                                                      << ntrial);
+                    clvrt_i_struc ci = c.ci;
+                    ci.num_t = c.barrels;
+                    ci.ent_loss_c = c.k_e;
+                    ci.exit_loss_c = c.k_x;
+                    ci.ic_oc_control = control;
+                    ci.ntrial = ntrial;
+                    ci.tol = tol;
+                    const Result r = solve(ci, c.h);
+                    Replay rp{r.ci, c.h};
+                    clvrt_c_struc cc;
+                    EXPECT_EQ(r.q, rp.solve(ntrial, cc));
+                    EXPECT_EQ(r.cc.qtotal, cc.qtotal);
+                }
+}
+
+TEST(Solver, FirstEstimateWithinTheToleranceIsTheAnswer) {
+    // With a wide tolerance the first trial already meets it: the answer is the estimate itself
+    // (orifice flow against the inverted chart equations), evaluated once.
+    const struct {
+        const char* name;
+        clvrt_i_struc ci;
+        Heads h;
+    } cases[] = {
+        {"pipe, unsubmerged inlet", culvert(1, 4, 0, 200, 100.4f, 100, 0.013f, 1, 1),
+         {103, 103, 101, 100.8f}},
+        {"box, submerged inlet and outlet", culvert(2, 4, 4, 100, 100.5f, 100, 0.012f, 5, 1),
+         {120, 120, 106, 106}},
+        {"box, high head over a free outfall", culvert(2, 4, 4, 100, 105, 100, 0.013f, 5, 1),
+         {125, 125, 101, 100.8f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clvrt_i_struc ci = c.ci;
+        ci.tol = 1000.0f;
+        const Result r = solve(ci, c.h);
+        Replay rp{r.ci, c.h};
+        clvrt_c_struc cc;
+        rp.energy(0.0f, cc);
+        float q_best = 0.0f, q_big = 0.0f;
+        rp.first_estimate(cc.slope, q_best, q_big);
+        EXPECT_EQ(r.q, q_best);
+        EXPECT_GT(q_best, 0.0f);
+    }
 }
 
 }  // namespace
