@@ -19,15 +19,10 @@
 #include "rivex_test_support.h"
 
 using namespace rivex;
-using rivextest::in;
-using rivextest::MessageBuffer;
-using rivextest::out;
-using rivextest::packed;
+using namespace rivextest;
 
 namespace {
 
-constexpr double U = -1.0E38;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 constexpr int kLinear = 25;
 constexpr int kExtrap = 26;

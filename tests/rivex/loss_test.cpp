@@ -13,16 +13,11 @@
 #include "rivex_test_support.h"
 
 using namespace rivex;
-using rivextest::in;
-using rivextest::MessageBuffer;
-using rivextest::out;
-using rivextest::packed;
+using namespace rivextest;
 
 namespace {
 
-constexpr double U = -1.0E38;
 constexpr double kJavaMissingValue = -3.4028234663852886E38;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kBadRatio = packed(4, 15, 4);  // 2172
 constexpr int kBadCurveNumber = packed(7, 11, 4);
 

@@ -1,6 +1,7 @@
 // Small helpers shared by the suites of the hydrology routines.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "Views.h"
 
 namespace rivextest {
+
+// The undefined value, written out here rather than taken from the code under test.
+inline constexpr double U = -1.0E38;
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The bridges hand every routine a message of 199 characters.
 inline constexpr int kBridgeMessageLength = 199;

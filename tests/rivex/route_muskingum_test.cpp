@@ -13,15 +13,10 @@
 #include "rivex_test_support.h"
 
 using namespace rivex;
-using rivextest::in;
-using rivextest::MessageBuffer;
-using rivextest::out;
-using rivextest::packed;
+using namespace rivextest;
 
 namespace {
 
-constexpr double U = -1.0E38;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kInvalid = packed(14, 12, 4);   // 7268
 constexpr int kUnstable = packed(14, 1, 2);   // warning, results kept
 const char* const kUnstableText = "Muskingum routing is unstable with the given parameters.";
