@@ -11,14 +11,6 @@ namespace sluice {
 
 namespace {
 
-// Friction slope (n V)^2 / (1.486^2 R^(4/3)), n V squared as a whole; a section without
-// radius carries nothing.
-float friction_slope(const c_prop_struc& p) {
-    if (!(p.hyd_rad > 0.0f)) return 0.0f;
-    const float nv = p.mann * p.vel;
-    return (nv * nv) / (2.2079549f * std::pow(p.hyd_rad, 1.3333334f));
-}
-
 constexpr int vena_max_reductions = 10;
 constexpr int vena_max_trials = 100;
 constexpr float vena_tol = 0.01f;
@@ -41,7 +33,7 @@ void c_put_ws(const clvrt_i_struc& clvrt_i, const clvrt_c_struc& clvrt_c, clvrt_
     c_prop_struc full;
     c_hydpar(d, clvrt_c.qtotal, clvrt_i, full);
     const float hv_full = full.vel_head;
-    const float sf_full = friction_slope(full);
+    const float sf_full = c_fric_slope(full);
 
     if (clvrt_c.is_full) {
         // Pressure flow throughout: energy just inside the inlet and just inside the outlet.
@@ -124,7 +116,7 @@ void c_i_s_ck(const cuv_c_struc& /*cuv_c*/, const clvrt_i_struc& clvrt_i, clvrt_
 void c_vena_e(float depth, float qtotal, float cc_length, const clvrt_i_struc& clvrt_i,
               const clvrt_c_struc& clvrt_c, float sf_i, float& eg_calc, c_prop_struc& c_prop) {
     c_hydpar(depth, qtotal, clvrt_i, c_prop);
-    const float sf_avg = (friction_slope(c_prop) + sf_i) / 2.0f;
+    const float sf_avg = (c_fric_slope(c_prop) + sf_i) / 2.0f;
     eg_calc = c_prop.eg_depth + (sf_avg - clvrt_c.slope) * cc_length;
 }
 
@@ -137,7 +129,7 @@ void c_vena(const f_log_struc& /*f_log*/, const clvrt_i_struc& clvrt_i, clvrt_c_
 
     c_prop_struc p;
     c_hydpar(d, q, clvrt_i, p);
-    const float sf_i = friction_slope(p);
+    const float sf_i = c_fric_slope(p);
     const float ent_loss = clvrt_i.ent_loss_c * p.vel_head;
     const float e_t = clvrt_c.eg_ic - ent_loss - clvrt_i.el_up;  // energy depth to be met
 

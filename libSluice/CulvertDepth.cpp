@@ -52,7 +52,22 @@ void c_critws(float qtotal, const clvrt_i_struc& clvrt_i, c_crit_struc& c_crit,
                     const float f = a * a * a - b * t;
                     const float df = (a * a * 3.0f) * da - b * dt;
                     const float y_new = y - f / df;
-                    const bool close = y_new <= y_max && std::fabs(y_new - y) <= 0.01f;
+                    bool close = y_new <= y_max && std::fabs(y_new - y) <= 0.01f;
+                    if (close) {
+                        // A small step is convergence only where F changes sign within the
+                        // 0.01 ft it allows. At a kink of a table shape's area curve the
+                        // difference quotient of the top width is huge and the step small far
+                        // from any root; the halving search then takes over.
+                        c_hydpar(y_new - 0.01f, q, clvrt_i, prop);
+                        const float f_below = prop.area * prop.area * prop.area - b * prop.topwidth;
+                        c_hydpar(y_new + 0.01f, q, clvrt_i, prop);
+                        const float f_above = prop.area * prop.area * prop.area - b * prop.topwidth;
+                        close = !(f_below > 0.0f) && !(f_above < 0.0f);
+                        if (!close) {
+                            y = y_new;
+                            break;
+                        }
+                    }
                     if (y_new < 0.01f || close) {
                         converged = close;
                         y = y_new;

@@ -56,6 +56,12 @@ float c_conveyance(float xn, float a, float r) {
     return (1.486f / xn) * a * std::pow(r, 0.6666667f);
 }
 
+float c_fric_slope(const c_prop_struc& c_prop) {
+    if (!(c_prop.hyd_rad > 0.0f)) return 0.0f;
+    const float nvnv = c_prop.mann * c_prop.vel * c_prop.mann * c_prop.vel;
+    return nvnv / (2.2079549f * std::pow(c_prop.hyd_rad, 1.3333334f));
+}
+
 void c_hydpar(float depth, float qtotal, const clvrt_i_struc& clvrt_i, c_prop_struc& c_prop) {
     // A dry barrel: nothing flows, nothing is divided by.
     if (!(depth > 0.0f)) {

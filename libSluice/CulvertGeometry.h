@@ -12,6 +12,10 @@ namespace sluice {
 // Manning conveyance 1.486/n * A * R^(2/3), in the order every shape routine forms it.
 float c_conveyance(float xn, float a, float r);
 
+// Friction slope of the flow in a property record, (n V n V) / (1.486^2 R^(4/3)) with
+// 2.2079549 for 1.486^2; a section without hydraulic radius (dry) has none.
+float c_fric_slope(const c_prop_struc& c_prop);
+
 // Properties of one barrel for water depth `depth` above the effective invert (above the fill)
 // and flow `qtotal` through that barrel, with fill and composite roughness. The user table of
 // shape 9 is clvrt_i.tab. Throws CulvertFailure for a size outside its table, a shape code

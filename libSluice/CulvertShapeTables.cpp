@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "CulvertGeometry.h"
+#include "CulvertText.h"
 
 namespace sluice {
 
@@ -138,16 +138,8 @@ float curve(const float* values, float p) {
     return yint(vec(rel_depth, n_curve), vec(values, n_curve), n_curve, p, dydx);
 }
 
-// A number right-justified in 10 columns with `decimals` decimals; asterisks when it does
-// not fit, as a fixed-width numeric field does.
-std::string field10(float v, int decimals) {
-    if (std::isnan(v)) return "       NaN";
-    if (std::isinf(v)) return v > 0.0f ? "  Infinity" : " -Infinity";
-    char buf[64];
-    int len = std::snprintf(buf, sizeof buf, "%10.*f", decimals, static_cast<double>(v));
-    if (len < 0 || len > 10) return std::string(10, '*');
-    return std::string(buf, static_cast<std::size_t>(len));
-}
+// A number right-justified in 10 columns with `decimals` decimals.
+std::string field10(float v, int decimals) { return c_fixed_text(v, decimals, 10); }
 
 std::string rtrim(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();

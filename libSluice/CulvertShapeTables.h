@@ -36,4 +36,23 @@ void c_arcl_p(float h, float rise, float span, float xn, float& a, float& t, flo
 // does nothing; the lines travel in the CulvertFailure instead.
 void mwr_l_all(const mod_writ_struc& store, int n);
 
+// The message store's other entry points. With no message leaving the library they take
+// whatever arguments they are given and do nothing; nothing calls them.
+template <class... Args>
+void mwr_set(const Args&...) {}
+template <class... Args>
+void mwr_ntrl(const Args&...) {}
+template <class... Args>
+void mwr_descr(const Args&...) {}
+template <class... Args>
+void mwr_line(const Args&...) {}
+template <class... Args>
+void mwr_stnd(const Args&...) {}
+template <class... Args>
+void mwr_top(const Args&...) {}
+template <class... Args>
+void mwr_set_sed_time_total(const Args&...) {}
+template <class... Args>
+void mwr_set_sed_time(const Args&...) {}
+
 }  // namespace sluice

@@ -8,6 +8,7 @@
 
 #include "CulvertDepth.h"
 #include "CulvertGeometry.h"
+#include "CulvertText.h"
 #include "InletControl.h"
 #include "OutletControl.h"
 
@@ -15,11 +16,7 @@ namespace sluice {
 
 namespace {
 
-std::string num(float v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string num(float v) { return c_number_text(v); }
 
 std::string num(int v) { return std::to_string(v); }
 
@@ -32,20 +29,14 @@ bool uses_span(int type) {
 // Horizontal run of the barrel; not positive when the length does not exceed the drop.
 float barrel_run(float length, float drop) { return std::sqrt(length * length - drop * drop); }
 
-// Restores the fields of the caller's input record that one computation changes for a while.
-struct input_restore {
-    clvrt_i_struc& clvrt_i;
-    const clvrt_tab_struc* tab;
-    std::int32_t ic_oc_control;
-    input_restore(clvrt_i_struc& c, const clvrt_tab_struc* t)
-        : clvrt_i(c), tab(t), ic_oc_control(c.ic_oc_control) {}
-    ~input_restore() {
-        clvrt_i.tab = tab;
-        clvrt_i.ic_oc_control = ic_oc_control;
-    }
-    input_restore(const input_restore&) = delete;
-    input_restore& operator=(const input_restore&) = delete;
-};
+// Total flow a trial actually evaluated: the trial start caps the flow per barrel at 500 times
+// the full area, and the bracket must hold the flow whose energy it records (an estimate of
+// infinity or 3.4E38 otherwise stays the bracket's high end and the bisection spends its
+// trials halving down from it).
+float evaluated_flow(float q, const clvrt_i_struc& clvrt_i, const clvrt_c_struc& clvrt_c) {
+    const float nb = static_cast<float>(clvrt_i.num);
+    return clvrt_c.qtotal < q / nb ? clvrt_c.qtotal * nb : q;
+}
 
 }  // namespace
 
@@ -100,6 +91,10 @@ std::string culvert_check(const clvrt_i_struc& clvrt_i, const clvrt_tab_struc* c
         return pre("span ") + num(clvrt_i.span) + " must be positive";
     if (!(clvrt_i.mann > 0.0f))
         return pre("manningsN ") + num(clvrt_i.mann) + " must be positive";
+    if (clvrt_i.ent_loss_c < 0.0f)
+        return pre("entranceLossCoefficient ") + num(clvrt_i.ent_loss_c) + " must not be negative";
+    if (clvrt_i.exit_loss_c < 0.0f)
+        return pre("exitLossCoefficient ") + num(clvrt_i.exit_loss_c) + " must not be negative";
     if (clvrt_i.is_mann_bottom && !(clvrt_i.mann_bottom > 0.0f))
         return pre("bottomManningsN ") + num(clvrt_i.mann_bottom) + " must be positive";
 
@@ -127,6 +122,13 @@ std::string culvert_check(const clvrt_i_struc& clvrt_i, const clvrt_tab_struc* c
                 if (!finite(col(i)))
                     return pre("section-property table row ") + num(i) +
                            " holds a value that is not a finite number";
+        // The table is searched and interpolated by depth: its depths must rise row by row.
+        const views::Vec<const float>& depth = cols[0];
+        for (int i = 2; i <= n; ++i)
+            if (!(depth(i) > depth(i - 1)))
+                return pre("section-property table depth ") + num(depth(i)) + " of row " +
+                       num(i) + " does not rise above " + num(depth(i - 1)) + " of row " +
+                       num(i - 1);
     }
     return std::string();
 }
@@ -303,12 +305,14 @@ void culvert_clv_1(const job_c_struc& job_c, cuv_c_struc& cuv_c, clvrt_i_struc& 
     auto trial = [&]() {
         culvert_clv_get_eg(job_c, cuv_c, clvrt_i, clvrt_c, clvrt_o, eg_us, wsel_us, eg_ds, wsel_ds,
                            q, eg_c, flag);
+        q = evaluated_flow(q, clvrt_i, clvrt_c);
         sc_mx_mn(eg_k, eg_c, q, q_max, q_min, eg_max, eg_min, is_low);
         q_clv = q;
     };
 
     culvert_clv_get_eg(job_c, cuv_c, clvrt_i, clvrt_c, clvrt_o, eg_us, wsel_us, eg_ds, wsel_ds, q,
                        eg_c, flag);
+    q = evaluated_flow(q, clvrt_i, clvrt_c);
     q_clv = q;
     if (std::fabs(eg_k - eg_c) <= tol) {
         is_done = true;
@@ -368,6 +372,7 @@ void culvert_clv_2(const job_c_struc& job_c, cuv_c_struc& cuv_c, clvrt_i_struc& 
         bool is_low = false;
         culvert_clv_get_eg(job_c, cuv_c, clvrt_i, clvrt_c, clvrt_o, eg_us, wsel_us, eg_ds, wsel_ds,
                            q, eg_c, flag);
+        q = evaluated_flow(q, clvrt_i, clvrt_c);
         sc_mx_mn(eg_k, eg_c, q, q_max, q_min, eg_max, eg_min, is_low);
         q_clv = q;
         if (std::fabs(eg_k - eg_c) <= tol) break;
@@ -399,26 +404,50 @@ void culvert_clv(const job_c_struc& job_c, clvrt_i_struc& clvrt_i, clvrt_c_struc
 
     solve(q_first, is_q_first);
 
-    // An inlet-controlled answer whose outlet energy lies under the tailwater surface cannot
-    // stand: the submerged outlet governs, so solve again under outlet control.
-    if (clvrt_c.ic_oc == 1 && clvrt_i.ic_oc_control == 0) {
+    // The tailwater covers the outlet energy: the outlet runs full (elsewhere its surface comes
+    // from the tailwater energy and lies above the tailwater surface by the exit loss) and the
+    // full-barrel velocity head does not reach above the tailwater surface. Compared as depths
+    // above the outlet invert, so that no verdict rests on the rounding of elevations.
+    const auto outlet_drowned = [&]() {
+        if (!(clvrt_c.depth_o >= clvrt_i.rise)) return false;
         c_prop_struc p;
         c_hydpar(clvrt_c.depth_o, clvrt_c.qtotal, clvrt_i, p);
-        if (!(clvrt_i.el_dn + p.eg_depth > wsel_ds)) {
-            const float q_inlet = clvrt_c.qtotal * static_cast<float>(clvrt_i.num);
-            clvrt_i.ic_oc_control = 2;
-            try {
-                solve(q_inlet, true);
-            } catch (...) {
-                clvrt_i.ic_oc_control = 0;
-                throw;
-            }
-            clvrt_i.ic_oc_control = 0;
-        }
-    }
+        return !(p.eg_depth > wsel_ds - clvrt_i.el_dn);
+    };
 
-    if (!finite(clvrt_c.qtotal) || !finite(clvrt_o.eg))
-        throw CulvertFailure("The culvert computation did not produce a finite discharge");
+    // An inlet-controlled answer whose outlet energy lies under the tailwater surface cannot
+    // stand: the submerged outlet governs, so solve again under outlet control.
+    if (clvrt_c.ic_oc == 1 && clvrt_i.ic_oc_control == 0 && outlet_drowned()) {
+        const float q_inlet = clvrt_c.qtotal * static_cast<float>(clvrt_i.num);
+        clvrt_i.ic_oc_control = 2;
+        solve(q_inlet, true);
+        if (!outlet_drowned()) {
+            // The outlet-control answer passes more flow, and at that flow the tailwater no
+            // longer covers the outlet energy: neither answer bears out its own control. The
+            // discharge is the flow between them at which the outlet energy reaches the
+            // tailwater surface (drowned below it, free above), found by halving; it moves
+            // with the tailwater alone, so the rating runs on from the outlet-control answers
+            // below it to the inlet-control answers above it without a fall.
+            float q_lo = q_inlet;
+            float q_hi = clvrt_c.qtotal * static_cast<float>(clvrt_i.num);
+            cuv_c_struc cuv_t;
+            float eg = 0.0f;
+            for (int k = 1; k <= culvert_max_halvings; ++k) {
+                const float q_mid = 0.5f * q_lo + 0.5f * q_hi;
+                if (q_mid == q_lo || q_mid == q_hi) break;
+                culvert_clv_get_eg(job_c, cuv_t, clvrt_i, clvrt_c, clvrt_o, eg_us, wsel_us, eg_ds,
+                                   wsel_ds, q_mid, eg, flag);
+                if (outlet_drowned())
+                    q_lo = q_mid;
+                else
+                    q_hi = q_mid;
+            }
+            // The computed record holds the trial of the flow returned.
+            culvert_clv_get_eg(job_c, cuv_t, clvrt_i, clvrt_c, clvrt_o, eg_us, wsel_us, eg_ds,
+                               wsel_ds, q_lo, eg, flag);
+        }
+        clvrt_i.ic_oc_control = 0;
+    }
 }
 
 void culvert_pux3(const job_c_struc& job_c, clvrt_i_struc& clvrt_i, clvrt_c_struc& clvrt_c,
@@ -450,10 +479,12 @@ void culvert_pux2(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,
     job_c.is_mixflow = false;
 
     float total = 0.0f;
+    bool energies_finite = true;
     for (int k = 1; k <= num_culvert; ++k) {
-        clvrt_i_struc& clvrt_i = clvrt_i_a(k);
+        // The culvert as the computation sees it, on a copy: the caller's record keeps its
+        // nominal rise and inverts, its barrel count and its control code.
+        clvrt_i_struc clvrt_i = clvrt_i_a(k);
         clvrt_c_struc& clvrt_c = clvrt_c_a(k);
-        const input_restore restore(clvrt_i, clvrt_i.tab);
         clvrt_i.tab = clvrt_tab != nullptr ? &clvrt_tab_a : nullptr;
 
         clvrt_i.rise = clvrt_i.rise_org;
@@ -468,8 +499,9 @@ void culvert_pux2(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,
         }
         clvrt_i.num = clvrt_i.num_t;
 
-        // No head to drive flow through the barrel (or reverse head): no discharge.
-        if (!(eg_us > eg_ds) || !(eg_us > clvrt_i.el_up)) {
+        // No head to drive flow through the barrel (or reverse head), or an upstream energy
+        // that does not reach over the higher of the two effective inverts: no discharge.
+        if (!(eg_us > eg_ds) || !(eg_us > clvrt_i.el_up) || !(eg_us > clvrt_i.el_dn)) {
             clvrt_c = clvrt_c_struc{};
             clvrt_c.qtotal = 0.0f;
             continue;
@@ -477,9 +509,13 @@ void culvert_pux2(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,
 
         culvert_pux3(job_c, clvrt_i, clvrt_c, eg_us, wsel_us, eg_ds, wsel_ds, clvrt_i.tol,
                      clvrt_i.ntrial);
+        const float eg = clvrt_c.ic_oc == 1 ? clvrt_c.eg_ic : clvrt_c.eg_oc;
+        energies_finite = energies_finite && finite(eg);
         total = total + clvrt_c.qtotal * static_cast<float>(clvrt_i.num);
     }
-    if (!finite(total))
+    // The answer is each culvert's last trial: its governing energy must be a number, and so
+    // must the total (a flow that is not one, or a sum that overflows, leaves it non-finite).
+    if (!energies_finite || !finite(total))
         throw CulvertFailure("The culvert computation did not produce a finite discharge");
     qtotal = total;
 }

@@ -7,9 +7,10 @@
 // barrels. An inlet-controlled answer whose outlet energy lies under the tailwater is solved
 // again under outlet control.
 //
-// Failures: invalid input throws std::invalid_argument with the message of culvert_check (the
-// bridge calls culvert_check itself first); a computation that must be abandoned (a barrel size
-// outside its table, a result that is not a finite number) throws CulvertFailure.
+// Failures: input that cannot be computed throws std::invalid_argument with the message of
+// culvert_check (culvert_pux2 validates every culvert before solving any); a computation that
+// must be abandoned (a barrel size outside its table, a result that is not a finite number)
+// throws CulvertFailure. The caller's input records are left as they came.
 #pragma once
 
 #include <string>
@@ -27,6 +28,11 @@ namespace sluice {
 // the 500 bisections of this bound or never.
 inline constexpr int culvert_max_trials = 1000;
 
+// Halvings in the search for the flow at which a drowned outlet comes free (outlet-control
+// pass). They stop when the interval is down to two neighbouring floats, which takes 24 plus
+// one per binary order by which the interval exceeds its lower end.
+inline constexpr int culvert_max_halvings = 64;
+
 // Explanatory message for input the solver cannot compute, empty when the culvert is valid.
 // clvrt_i as entered (nominal rise and inverts); clvrt_tab the caller's property table or null.
 std::string culvert_check(const clvrt_i_struc& clvrt_i, const clvrt_tab_struc* clvrt_tab,
@@ -37,8 +43,8 @@ void culvert_pux(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,
                  views::Vec<clvrt_c_struc> clvrt_c_a, const clvrt_tab_struc* clvrt_tab,
                  float eg_us, float wsel_us, float eg_ds, float wsel_ds, float& qtotal);
 
-// Copies the caller's table into the computation's table clvrt_tab_a, prepares each culvert,
-// solves it and sums the flows.
+// Validates every culvert, copies the caller's table into the computation's table clvrt_tab_a,
+// prepares a working copy of each culvert record, solves it and sums the flows.
 void culvert_pux2(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,
                   views::Vec<clvrt_c_struc> clvrt_c_a, const clvrt_tab_struc* clvrt_tab,
                   clvrt_tab_struc& clvrt_tab_a, float eg_us, float wsel_us, float eg_ds,

@@ -23,12 +23,6 @@ namespace {
 constexpr int max_profile_steps = 500;
 constexpr int max_outlet_reps = 15;
 
-// Friction slope (n V)^2 / (1.486^2 R^(4/3)) of a property record.
-float friction_slope(const c_prop_struc& p) {
-    const float nv2 = p.mann * p.vel * p.mann * p.vel;
-    return nv2 / (2.2079549f * std::pow(p.hyd_rad, 1.3333334f));
-}
-
 void set_outlet_full(const clvrt_i_struc& clvrt_i, clvrt_c_struc& clvrt_c) {
     clvrt_c.depth_o = clvrt_i.rise;
     clvrt_c.is_full = true;
@@ -223,7 +217,7 @@ void c_step(float depth, const clvrt_i_struc& clvrt_i, const clvrt_c_struc& clvr
             float& l_step, c_step_state& state) {
     c_prop_struc p;
     c_hydpar(depth, clvrt_c.qtotal, clvrt_i, p);
-    const float sf = friction_slope(p);
+    const float sf = c_fric_slope(p);
     const float e = depth + p.vel_head;
     l_step = 0.0f;
     if (state.primed) {
@@ -277,7 +271,7 @@ void c_bckbeg(const f_log_struc& f_log, const clvrt_i_struc& clvrt_i, clvrt_c_st
             // water surface rise upstream, as below normal depth on a mild barrel.
             c_prop_struc p;
             c_hydpar(depth_o, clvrt_c.qtotal, clvrt_i, p);
-            sign = friction_slope(p) > clvrt_c.slope ? 1.0f : -1.0f;
+            sign = c_fric_slope(p) > clvrt_c.slope ? 1.0f : -1.0f;
         } else if (depth_o < y_n) {
             sign = 1.0f;
         } else {
@@ -285,7 +279,7 @@ void c_bckbeg(const f_log_struc& f_log, const clvrt_i_struc& clvrt_i, clvrt_c_st
             if (depth_o > clvrt_c.depth_max_q) {
                 c_prop_struc p;
                 c_hydpar(depth_o, clvrt_c.qtotal, clvrt_i, p);
-                if (friction_slope(p) > clvrt_c.slope) {
+                if (c_fric_slope(p) > clvrt_c.slope) {
                     sign = 1.0f;
                     is_reverse = true;
                 }
@@ -337,6 +331,16 @@ void c_bckwtr(const f_log_struc& f_log, const clvrt_i_struc& clvrt_i, clvrt_c_st
             const float y_prev = y;
             y = y + (nstep == 1 ? vert_first : vert_inc);
 
+            const bool reached_n =
+                has_n && ((down && y <= y_n) || (!down && !is_reverse && y >= y_n));
+            // A step that passes the normal depth and, beyond it, the crown (or, stepping
+            // down, the critical depth) meets the normal depth first: the profile tends to
+            // uniform flow and does not cross it.
+            if (reached_n && y_n < d && (!down || y_n > y_c)) {
+                clvrt_c.depth_i = y_n;
+                c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y_n, i_step, false, ws_state);
+                break;
+            }
             if (y >= d) {  // reached the crown before the inlet
                 clvrt_c.went_full = true;
                 clvrt_c.is_part_full = true;
@@ -349,30 +353,42 @@ void c_bckwtr(const f_log_struc& f_log, const clvrt_i_struc& clvrt_i, clvrt_c_st
                 c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y_c, i_step, false, ws_state);
                 break;
             }
-            if (has_n && ((down && y <= y_n) || (!down && !is_reverse && y >= y_n))) {
+            if (reached_n) {
                 clvrt_c.depth_i = y_n;
                 c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y_n, i_step, false, ws_state);
                 break;
             }
+            const float e_prev = step_state.eg_prev;
             c_step(y, clvrt_i, clvrt_c, l_step, step_state);
-            if (!(l_step > 0.0f)) {
-                if (!has_n) {
-                    // Friction and barrel slope have come to balance: the profile has reached
-                    // uniform flow, which holds from here to the inlet.
-                    clvrt_c.depth_i = y_prev;
-                    c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y_prev, i_step, false,
-                             ws_state);
-                } else {  // the profile cannot run upstream: critical depth
-                    clvrt_c.depth_i = y_c;
-                    for (int i = 1; i <= clvrt_n_sta; ++i) ws(i) = y_c;
+            // Running upstream on a rising profile the flow is subcritical and its specific
+            // energy grows with depth. A step whose energy does not grow still lies at the
+            // section's energy minimum: the outlet's critical depth is found only to 0.01 ft,
+            // and the kinked area curves of the table shapes leave the energy flat or falling
+            // over a step. Such a step covers no length and the profile goes on; it is no
+            // sign that the profile cannot run upstream.
+            const bool at_energy_minimum = !down && !clvrt_c.is_part_full &&
+                                           !(l_step > 0.0f) && !(step_state.eg_prev > e_prev);
+            if (!at_energy_minimum) {
+                if (!(l_step > 0.0f)) {
+                    if (!has_n) {
+                        // Friction and barrel slope have come to balance: the profile has
+                        // reached uniform flow, which holds from here to the inlet.
+                        clvrt_c.depth_i = y_prev;
+                        c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y_prev, i_step, false,
+                                 ws_state);
+                    } else {  // the profile cannot run upstream: critical depth
+                        clvrt_c.depth_i = y_c;
+                        for (int i = 1; i <= clvrt_n_sta; ++i) ws(i) = y_c;
+                    }
+                    break;
                 }
-                break;
-            }
-            culm_length = culm_length + l_step;
-            c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, culm_length, y, i_step, true, ws_state);
-            if (culm_length >= len) {  // the inlet lies inside this step
-                clvrt_c.depth_i = y_prev + (y - y_prev) * ((len + l_step) - culm_length) / l_step;
-                break;
+                culm_length = culm_length + l_step;
+                c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, culm_length, y, i_step, true, ws_state);
+                if (culm_length >= len) {  // the inlet lies inside this step
+                    clvrt_c.depth_i =
+                        y_prev + (y - y_prev) * ((len + l_step) - culm_length) / l_step;
+                    break;
+                }
             }
             if (nstep >= max_profile_steps) {
                 clvrt_c.depth_i = (has_n && !(y_n < y_c)) ? y_n : y_c;
@@ -404,6 +420,17 @@ void c_outlet(const f_log_struc& f_log, const cuv_c_struc& cuv_c, const clvrt_i_
         clvrt_c.depth_i = d;
         clvrt_c.eg_oc = cuv_c.eg_ds + clvrt_c.exit_loss + clvrt_c.fric_loss + clvrt_c.ent_loss;
         c_f_chk(f_log, cuv_c, clvrt_i, clvrt_c, clvrt_o, c_crit, c_flag);
+        if (clvrt_c.is_full && c_crit.depth >= d) {
+            // Held full because critical depth fills the barrel, whatever the pressure at the
+            // inlet: the water there stands at least at the crown, so the energy just inside
+            // the inlet is at least the crown plus the full-barrel velocity head. (The energy
+            // carried up from the tailwater lies below it on a steep barrel, by as much as the
+            // barrel drops.)
+            c_prop_struc full;
+            c_hydpar(d, clvrt_c.qtotal, clvrt_i, full);
+            const float eg_crown = clvrt_i.el_up + d + full.vel_head + clvrt_c.ent_loss;
+            if (eg_crown > clvrt_c.eg_oc) clvrt_c.eg_oc = eg_crown;
+        }
     }
 
     if (!clvrt_c.is_full) {

@@ -119,6 +119,32 @@ TEST(CriticalDepth, FlowAboveCriticalAtMaximumFlowDepthIsFull) {
     EXPECT_LT(critical(q_crit * 0.98f, pipe).depth, 3.0f);
 }
 
+TEST(CriticalDepth, CriticalEnergyRisesWithTheFlow) {
+    // The least specific energy a section can carry a flow with grows with the flow. The table
+    // shapes' area curves are kinked, so the Newton step's difference quotient of the top width
+    // jumps at every tenth of the rise; a step made small by such a jump is no root, and the
+    // critical depth must not land there for isolated flows.
+    const struct {
+        int type;
+        float rise, span;
+    } shapes[] = {{3, 1.154f, 0}, {3, 1.359f, 0}, {3, 4.5f, 0}, {7, 6.0f, 24.5f},
+                  {8, 6.0f, 24.333f}, {1, 3.0f, 0}, {4, 3.0f, 4.5f}};
+    for (const auto& sh : shapes) {
+        SCOPED_TRACE(::testing::Message() << "shape " << sh.type << " rise " << sh.rise);
+        clvrt_i_struc ci = sluicetest::barrel(sh.type, sh.rise, sh.span);
+        float prev = 0.0f;
+        for (int k = 1; k <= 20000; ++k) {
+            const float q = 0.01f * static_cast<float>(k) * sh.rise * sh.rise;
+            c_crit_struc cr;
+            c_flag_struc fl;
+            c_critws(q, ci, cr, fl);
+            if (cr.depth >= sh.rise) break;
+            EXPECT_GE(cr.eg_depth, prev - 1e-4f) << "Q " << q;
+            prev = cr.eg_depth;
+        }
+    }
+}
+
 TEST(CriticalDepth, CachedWithinATrial) {
     const clvrt_i_struc pipe = barrel(1, 3.0f, 3.0f);
     c_crit_struc cc = critical(20.0f, pipe);

@@ -10,6 +10,7 @@
 #include "CulvertDepth.h"
 #include "CulvertGeometry.h"
 #include "FlowSolver.h"
+#include "sluice_test_support.h"
 
 using namespace sluice;
 
@@ -297,29 +298,24 @@ TEST(Vena, EnergyOfAContractionAddsItsNetFrictionToTheEnergyDepth) {
     EXPECT_NEAR(p.area, 6.0, 1e-5);
 }
 
-TEST(Vena, FrictionSlopeSquaresNTimesVelocity) {
-    // S_f = (n V)^2 / (2.2079549 R^(4/3)) with n V formed first, at the depth and at the full
-    // barrel: the contraction energy comes out bit for bit as written.
-    clvrt_i_struc ci = box(4, 5, 100, 105, 100);
-    ci.mann = 0.017f;
-    clvrt_c_struc cc;
-    cc.slope = 0.05f;
-    const float q = 150.0f, lc = 12.0f;
-    auto sf = [](const c_prop_struc& p) {
-        const float nv = p.mann * p.vel;
-        return (nv * nv) / (2.2079549f * std::pow(p.hyd_rad, 1.3333334f));
-    };
-    c_prop_struc full;
-    c_hydpar(4.0f, q, ci, full);
-    const float sf_i = sf(full);
-    for (int i = 0; i <= 160; ++i) {
-        const float y = 0.3f + 0.01f * static_cast<float>(i);
-        SCOPED_TRACE(y);
-        c_prop_struc p;
-        float e = 0.0f;
-        c_vena_e(y, q, lc, ci, cc, sf_i, e, p);
-        EXPECT_EQ(e, p.eg_depth + ((sf(p) + sf_i) / 2.0f - cc.slope) * lc);
-    }
+TEST(FrictionSlope, OneRecipeForTheProfileAndTheContraction) {
+    // S_f = (n V n V) / (2.2079549 R^(4/3)), the same helper for the direct step and the vena
+    // contracta. Expected bits from an independent Python evaluation of the recipe, every
+    // operation rounded to float32 (struct) and powf taken from the C library (ctypes):
+    // n 0.017, V 7.5 ft/s, R 1.25 ft.
+    c_prop_struc p;
+    p.mann = 0.017f;
+    p.vel = 7.5f;
+    p.hyd_rad = 1.25f;
+    EXPECT_EQ(c_fric_slope(p), sluicetest::float_bits(0x3BB32BAE));  // 0.00546785351
+    // Manning's equation in double (with the factor 1.485919 whose square is 2.2079549)
+    // agrees to single precision.
+    EXPECT_NEAR(c_fric_slope(p),
+                std::pow(0.017 * 7.5 / (1.485919 * std::pow(1.25, 2.0 / 3.0)), 2.0), 2e-9);
+    // A dry section carries no friction, not a NaN.
+    p.hyd_rad = 0.0f;
+    p.vel = 0.0f;
+    EXPECT_EQ(c_fric_slope(p), 0.0f);
 }
 
 // --- jump check -----------------------------------------------------------------------------

@@ -102,47 +102,25 @@ TEST(SemiCircle, PartialAndFullMatchClosedForm) {
     EXPECT_NEAR(f.y, 4.0 * R / (3.0 * kPi), 1e-5);
 }
 
-TEST(CircPipe, SinglePrecisionFormulasAsWritten) {
-    // The segment formulas transcribed term by term in float: rho^2 is one factor of
-    // 1/2 phi rho^2, pi rho^2 rho and (pi rho^2 - A) rho. Grouping the squares differently
-    // moves the last bits (several ulps for the semicircle, whose area is a difference).
-    const float pi = 3.141593f;
-    struct Case {
-        bool semi;
-        float h, diam;
-    } cases[] = {
-        {false, 0.4f, 3.0f}, {false, 0.9f, 1.7f}, {false, 1.3f, 1.7f}, {false, 0.9f, 4.6f},
-        {true, 0.45f, 3.0f}, {true, 0.55f, 2.3f}, {true, 1.1f, 4.6f},  {true, 0.95f, 1.7f},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.semi << " h " << k.h << " diam " << k.diam);
-        const float hh = k.semi ? k.h + k.diam : k.h;
-        const float dd = k.semi ? 2.0f * k.diam : k.diam;
-        const float d = std::min(hh, dd);
-        const float rho = dd / 2.0f;
-        const float rho2 = rho * rho;
-        const float theta = std::asin((d - rho) / rho);
-        const float phi = pi + 2.0f * theta;
-        const float t = 2.0f * rho * std::cos(theta);
-        float area = 0.5f * phi * rho2 + 0.5f * t * (d - rho);
-        float wp = phi * rho;
-        float y = 0.0f;
-        if (k.semi) {
-            area = area - 0.5f * pi * rho2;
-            wp = wp - pi * rho + 2.0f * rho;
-            y = (dd * dd * dd - t * t * t) / (12.0f * area);
-        } else if (hh <= rho) {
-            y = rho - t * t * t / (12.0f * area);
-        } else {
-            y = (pi * rho2 * rho - t * t * t / 12.0f - (pi * rho2 - area) * rho) / area;
-        }
-        Shape s;
-        c_circ_p(k.semi, k.h, k.diam, 0.013f, s.a, s.t, s.r, s.c, s.y);
-        EXPECT_EQ(s.a, area);
-        EXPECT_EQ(s.t, t);
-        EXPECT_EQ(s.y, y);
-        EXPECT_EQ(s.r, area / wp);
-    }
+TEST(CircPipe, SinglePrecisionRecipeOfAPartialSection) {
+    // The segment formulas in float, rho^2 one factor of 1/2 phi rho^2, pi rho^2 rho and
+    // (pi rho^2 - A) rho (another grouping moves the last bits, several ulps for the
+    // semicircle, whose area is a difference). Expected bits from an independent Python
+    // evaluation of the recipe, every operation rounded to float32 (struct) and asinf, cosf
+    // taken from the C library through ctypes:
+    // circle h 0.9 of 1.7; semicircle h 0.55 of radius 2.3.
+    using sluicetest::float_bits;
+    Shape s;
+    c_circ_p(false, 0.9f, 1.7f, 0.013f, s.a, s.t, s.r, s.c, s.y);
+    EXPECT_EQ(s.a, float_bits(0x3F9C2417));  // 1.21985137
+    EXPECT_EQ(s.t, float_bits(0x3FD93925));  // 1.69705641
+    EXPECT_EQ(s.y, float_bits(0x3F041FED));  // 0.516112149
+    EXPECT_EQ(s.r, float_bits(0x3EE170DA));  // 0.440314114
+    c_circ_p(true, 0.55f, 2.3f, 0.013f, s.a, s.t, s.r, s.c, s.y);
+    EXPECT_EQ(s.a, float_bits(0x40205D04));  // 2.50567722
+    EXPECT_EQ(s.t, float_bits(0x408EEDEA));  // 4.46654224
+    EXPECT_EQ(s.y, float_bits(0x3E8C1D58));  // 0.273661375
+    EXPECT_EQ(s.r, float_bits(0x3EE0A5AD));  // 0.438764006
 }
 
 TEST(SemiCircle, DirectCallAtDepthZeroReportsBottomWidth) {

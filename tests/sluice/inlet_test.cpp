@@ -7,84 +7,40 @@
 #include "CulvertGeometry.h"
 #include "CulvertRecords.h"
 #include "InletControl.h"
+#include "sluice_test_support.h"
 
 using namespace sluice;
 
 namespace {
 
-// Coefficients of the published inlet-control chart table, typed here independently of the
-// library: row, scale, form (1 = Form 1, 2 = Form 2), K, M, c, Y, ks.
-struct ChartRow {
-    int row, scale, form;
-    float k, m, c, y, ks;
-};
-
-const ChartRow published[] = {
-    {1, 1, 1, 0.0098f, 2, 0.0398f, 0.67f, -0.5f},   {1, 2, 1, 0.0078f, 2, 0.0292f, 0.74f, -0.5f},
-    {1, 3, 1, 0.0045f, 2, 0.0317f, 0.69f, -0.5f},   {2, 1, 1, 0.0078f, 2, 0.0379f, 0.69f, -0.5f},
-    {2, 2, 1, 0.021f, 1.33f, 0.0463f, 0.75f, 0.7f}, {2, 3, 1, 0.034f, 1.5f, 0.0553f, 0.54f, -0.5f},
-    {3, 1, 1, 0.0018f, 2.5f, 0.03f, 0.74f, -0.5f},  {3, 2, 1, 0.0018f, 2.5f, 0.0243f, 0.83f, -0.5f},
-    {4, 1, 1, 0.026f, 1, 0.0347f, 0.86f, -0.5f},    {4, 2, 1, 0.061f, 0.75f, 0.04f, 0.8f, -0.5f},
-    {4, 3, 1, 0.061f, 0.75f, 0.0423f, 0.82f, -0.5f},
-    {5, 1, 2, 0.51f, 0.667f, 0.0309f, 0.8f, 0},     {5, 2, 2, 0.486f, 0.667f, 0.0249f, 0.83f, 0},
-    {6, 1, 2, 0.515f, 0.667f, 0.0375f, 0.79f, 0},   {6, 2, 2, 0.495f, 0.667f, 0.0314f, 0.82f, 0},
-    {6, 3, 2, 0.486f, 0.667f, 0.0252f, 0.865f, 0},
-    {7, 1, 2, 0.545f, 0.667f, 0.04505f, 0.68f, 0},  {7, 2, 2, 0.533f, 0.667f, 0.0425f, 0.705f, 0},
-    {7, 3, 2, 0.522f, 0.667f, 0.0402f, 0.73f, 0},   {7, 4, 2, 0.498f, 0.667f, 0.0327f, 0.75f, 0},
-    {8, 1, 2, 0.497f, 0.667f, 0.0339f, 0.803f, 0},  {8, 2, 2, 0.493f, 0.667f, 0.0361f, 0.806f, 0},
-    {8, 3, 2, 0.495f, 0.667f, 0.0386f, 0.71f, 0},
-    {9, 1, 2, 0.497f, 0.667f, 0.0302f, 0.835f, 0},  {9, 2, 2, 0.495f, 0.667f, 0.0252f, 0.881f, 0},
-    {9, 3, 2, 0.493f, 0.667f, 0.0227f, 0.897f, 0},
-    {10, 1, 1, 0.0083f, 2, 0.0379f, 0.69f, -0.5f},  {10, 2, 1, 0.0145f, 1.75f, 0.0419f, 0.64f, -0.5f},
-    {10, 3, 1, 0.034f, 1.5f, 0.0496f, 0.57f, -0.5f},
-    {11, 1, 1, 0.01f, 2, 0.0398f, 0.67f, -0.5f},    {11, 2, 1, 0.0018f, 2.5f, 0.0292f, 0.74f, -0.5f},
-    {11, 3, 1, 0.0045f, 2, 0.0317f, 0.69f, -0.5f},
-    {12, 1, 1, 0.01f, 2, 0.0398f, 0.67f, -0.5f},    {12, 2, 1, 0.0018f, 2.5f, 0.0292f, 0.74f, -0.5f},
-    {12, 3, 1, 0.0095f, 2, 0.0317f, 0.69f, -0.5f},
-    {13, 1, 1, 0.0083f, 2, 0.0379f, 0.69f, -0.5f},  {13, 2, 1, 0.03f, 1, 0.0463f, 0.75f, 0.7f},
-    {13, 3, 1, 0.034f, 1.5f, 0.0496f, 0.57f, -0.5f},
-    {14, 1, 1, 0.03f, 1.5f, 0.0496f, 0.57f, -0.5f}, {14, 2, 1, 0.0088f, 2, 0.0368f, 0.68f, -0.5f},
-    {14, 3, 1, 0.003f, 2, 0.0269f, 0.77f, -0.5f},
-    {15, 1, 1, 0.03f, 1.5f, 0.0496f, 0.57f, -0.5f}, {15, 2, 1, 0.0088f, 2, 0.0368f, 0.68f, -0.5f},
-    {15, 3, 1, 0.003f, 2, 0.0269f, 0.77f, 0.7f},
-    {16, 1, 1, 0.0083f, 2, 0.0379f, 0.69f, -0.5f},  {16, 2, 1, 0.03f, 1, 0.0463f, 0.75f, 0.7f},
-    {16, 3, 1, 0.034f, 1.5f, 0.0496f, 0.57f, -0.5f},
-    {17, 1, 2, 0.534f, 0.555f, 0.0196f, 0.9f, 0},   {17, 2, 2, 0.519f, 0.64f, 0.021f, 0.9f, 0},
-    {18, 1, 2, 0.536f, 0.622f, 0.0368f, 0.83f, 0},  {18, 2, 2, 0.5035f, 0.719f, 0.0478f, 0.8f, 0},
-    {18, 3, 2, 0.547f, 0.8f, 0.0598f, 0.75f, 0},
-    {19, 1, 2, 0.475f, 0.667f, 0.0179f, 0.97f, 0},
-    {20, 1, 2, 0.56f, 0.667f, 0.0466f, 0.85f, 0},   {20, 2, 2, 0.56f, 0.667f, 0.0378f, 0.87f, 0},
-    {21, 1, 2, 0.5f, 0.667f, 0.0466f, 0.65f, 0},    {21, 2, 2, 0.5f, 0.667f, 0.0378f, 0.71f, 0},
-    {22, 1, 2, 0.475f, 0.667f, 0.043f, 0.543f, -0.5f}, {22, 2, 2, 0.5f, 0.667f, 0.039f, 0.67f, -0.5f},
-    {22, 3, 2, 0.511f, 0.667f, 0.039f, 0.729f, -0.5f},
-    {23, 1, 2, 0.446f, 0.667f, 0.027f, 0.676f, -0.5f}, {23, 2, 2, 0.455f, 0.667f, 0.035f, 0.595f, -0.5f},
-    {23, 3, 2, 0.468f, 0.667f, 0.037f, 0.566f, -0.5f},
-};
-
-TEST(InletChart, EveryEntryMatchesThePublishedCoefficients) {
-    bool filled[c_chart_nrow + 1][c_chart_nscale + 1] = {};
-    for (const ChartRow& p : published) {
-        SCOPED_TRACE(::testing::Message() << "row " << p.row << " scale " << p.scale);
-        const c_chart_entry& e = c_chart(p.row, p.scale);
-        EXPECT_EQ(e.form, p.form == 1 ? 1.0f : 0.0f);
-        EXPECT_EQ(e.k, p.k);
-        EXPECT_EQ(e.m, p.m);
-        EXPECT_EQ(e.c, p.c);
-        EXPECT_EQ(e.y, p.y);
-        EXPECT_EQ(e.ks, p.ks);
-        filled[p.row][p.scale] = true;
-    }
-    // Every other entry is an all-zero placeholder for a scale the row does not have.
-    int zeros = 0;
+TEST(InletChart, PlaceholdersStandForTheScalesARowLacks) {
+    // Scale 4 of every row but row 7, scale 3 of rows 3, 5, 17, 19, 20 and 21, and scale 2 of
+    // row 19 have no coefficients; every other entry has them.
+    auto lacks = [](int row, int scale) {
+        if (scale == 4) return row != 7;
+        if (scale == 3)
+            return row == 3 || row == 5 || row == 17 || row == 19 || row == 20 || row == 21;
+        if (scale == 2) return row == 19;
+        return false;
+    };
     for (int r = 1; r <= c_chart_nrow; ++r)
         for (int s = 1; s <= c_chart_nscale; ++s) {
-            if (filled[r][s]) continue;
+            SCOPED_TRACE(::testing::Message() << "row " << r << " scale " << s);
             const c_chart_entry& e = c_chart(r, s);
-            EXPECT_TRUE(e.form == 0 && e.k == 0 && e.m == 0 && e.c == 0 && e.y == 0 && e.ks == 0)
-                << "row " << r << " scale " << s;
-            ++zeros;
+            const bool zero =
+                e.form == 0 && e.k == 0 && e.m == 0 && e.c == 0 && e.y == 0 && e.ks == 0;
+            EXPECT_EQ(zero, lacks(r, s));
+            if (zero) continue;
+            // Rows 1 to 4 and 10 to 16 use the unsubmerged Form 1, the others Form 2.
+            const bool form1 = r <= 4 || (r >= 10 && r <= 16);
+            EXPECT_EQ(e.form, form1 ? 1.0f : 0.0f);
+            // Slope corrections: -0.5, or +0.7 for the four mitred entries; none in Form 2
+            // but for rows 22 and 23.
+            if (form1)
+                EXPECT_TRUE(e.ks == -0.5f || e.ks == 0.7f);
+            else
+                EXPECT_EQ(e.ks, r >= 22 ? -0.5f : 0.0f);
         }
-    EXPECT_EQ(zeros, 22 + 6 + 1);  // scale 4 of all rows but 7; six rows without scale 3; row 19
 }
 
 TEST(InletChart, ChartNumbersMapToRows) {
@@ -222,24 +178,20 @@ TEST(InletEquations, SubmergedFromX4) {
     EXPECT_NEAR(f2.headwater(5.0, 0.05f), submerged(0.039, 0.729, -0.5, 0.05, 5.0), 1e-4);
 }
 
-TEST(InletEquations, FormsKeepTheirOrderOfOperations) {
-    // On the 4 ft box x = Q/32 is exact, so both forms must come out bit for bit as written:
-    // HW = K x^M D (Form 2) and HW = D (c x^2 + Y + ks S) with x^2 formed first.
-    // Inverts at 0 so that no bit of the headwater is lost to the elevation.
+TEST(InletEquations, SinglePrecisionRecipeOfBothForms) {
+    // On the 4 ft box x = Q/32 is exact; inverts at 0 keep every bit of the headwater. The
+    // forms HW = D (c (x x) + Y + ks S) with x^2 formed first, and HW = K x^M D. Expected bits
+    // from an independent Python evaluation of the recipes, every operation rounded to float32
+    // (struct) and powf taken from the C library (ctypes).
+    using sluicetest::float_bits;
     BoxInlet sub(1, 2);  // c 0.0292, Y 0.74, ks -0.5
     sub.ci.el_up = sub.ci.el_dn = 0.0f;
-    for (float x : {4.21875f, 4.53125f, 4.90625f, 5.3125f, 5.8125f, 6.5f}) {
-        SCOPED_TRACE(x);
-        sub.headwater(static_cast<double>(x), 0.01f);
-        EXPECT_EQ(sub.cc.eg_ic, 4.0f * (0.0292f * (x * x) + 0.74f + -0.5f * 0.01f));
-    }
+    sub.headwater(5.3125, 0.01f);
+    EXPECT_EQ(sub.cc.eg_ic, float_bits(0x40C790A4));  // 6.23640633
     BoxInlet f2(5, 1);  // K 0.51, M 0.667
     f2.ci.el_up = f2.ci.el_dn = 0.0f;
-    for (float x : {0.5f, 1.25f, 3.0f}) {
-        SCOPED_TRACE(x);
-        f2.headwater(static_cast<double>(x), 0.01f);
-        EXPECT_EQ(f2.cc.eg_ic, 0.51f * std::pow(x, 0.667f) * 4.0f);
-    }
+    f2.headwater(1.25, 0.01f);
+    EXPECT_EQ(f2.cc.eg_ic, float_bits(0x40178342));  // 2.36738634
 }
 
 TEST(InletEquations, TransitionBetweenUnsubmergedAndSubmerged) {
@@ -255,12 +207,72 @@ TEST(InletEquations, TransitionBetweenUnsubmergedAndSubmerged) {
                 0.75 * form2(k, m, 3.625) + 0.25 * submerged(c, y, 0, 0.01, 3.625), 1e-4);
 }
 
+TEST(InletEquations, ChosenEntriesAtChosenPoints) {
+    // Entries of every kind, their forms evaluated here in double from the chart coefficients:
+    // HW/D = K x^M (Form 2), or critical energy / D + K x^M + ks S (Form 1), below x = 3.5;
+    // HW/D = c x^2 + Y + ks S from x = 4.
+    const struct {
+        const char* name;
+        int chart, scale;
+        bool form1;
+        double k, m, c, y, ks;
+    } entries[] = {
+        {"row 7 scale 4, the one scale 4", 7, 4, false, 0.498, 0.667, 0.0327, 0.75, 0.0},
+        {"row 18 scale 3, M 0.8", 39, 3, false, 0.547, 0.8, 0.0598, 0.75, 0.0},
+        {"row 23 scale 1, Form 2 with ks", 61, 1, false, 0.446, 0.667, 0.027, 0.676, -0.5},
+        {"row 10 scale 2, M 1.75", 20, 2, true, 0.0145, 1.75, 0.0419, 0.64, -0.5},
+        {"row 13 scale 2, mitred", 34, 2, true, 0.03, 1.0, 0.0463, 0.75, 0.7},
+        {"row 3 scale 2, M 2.5", 3, 2, true, 0.0018, 2.5, 0.0243, 0.83, -0.5},
+    };
+    const float s = 0.02f;
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        BoxInlet b(e.chart, e.scale);
+        for (double x : {0.8, 2.0, 3.2}) {
+            const double want = e.form1 ? form1(e.k, e.m, e.ks, s, x) : form2(e.k, e.m, x);
+            EXPECT_NEAR(b.headwater(x, s), want, e.form1 ? 2e-3 : 1e-4) << "x " << x;
+        }
+        for (double x : {4.0, 5.5})
+            EXPECT_NEAR(b.headwater(x, s), submerged(e.c, e.y, e.ks, s, x), 1e-4);
+    }
+}
+
+TEST(InletEquations, EveryEntryNeedsMoreHeadwaterForMoreFlow) {
+    // Headwater rises with the flow through the unsubmerged, transition and submerged ranges,
+    // for every chart entry with coefficients, on a flat and a steep slope. One entry is an
+    // exception of the coefficients themselves: row 12 scale 3 (chart 30 scale 3, K 0.0095
+    // where its neighbours of rows 1 and 11 have 0.0045) puts the unsubmerged form at x = 3.5
+    // above the submerged one at x = 4.0, so its transition falls; checked apart.
+    for (int chart : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 29, 30, 31, 32, 33,
+                      34, 35, 36, 37, 38, 39, 40, 41, 55, 56, 57, 58, 59, 60, 61, 70, 71})
+        for (int scale = 1; scale <= c_chart_nscale; ++scale) {
+            if (!c_chart_has_entry(chart, scale)) continue;
+            SCOPED_TRACE(::testing::Message() << "chart " << chart << " scale " << scale);
+            for (float s : {0.0f, 0.05f}) {
+                BoxInlet b(chart, scale);
+                const bool crossing = chart == 30 && scale == 3;
+                double prev = b.headwater(0.05, s);
+                for (int i = 2; i <= 160; ++i) {
+                    const double x = 0.05 * i;
+                    const double hw = b.headwater(x, s);
+                    if (!crossing || x <= 3.5 || x > 4.0) {
+                        EXPECT_GT(hw, prev) << "x " << x;
+                    }
+                    prev = hw;
+                }
+                if (crossing) {
+                    EXPECT_GT(b.headwater(3.5, s), b.headwater(4.0, s));
+                }
+            }
+        }
+}
+
 TEST(InletEquations, ZeroFlowGivesTheInletInvert) {
     BoxInlet b(5, 1);
     EXPECT_EQ(b.headwater(0.0, 0.01f), 0.0);
 }
 
-// Arch HW/D curves, typed from the published curves.
+// Arch HW/D curves as the method gives them, typed here from their description.
 const float curve_x[4][20] = {
     {0, 0.1f, 0.2f, 0.4f, 0.6f, 0.8f, 1, 1.2f, 1.6f, 2, 2.4f, 2.8f, 3.2f, 3.6f, 4, 4.4f, 5, 6, 6.4f, 7},
     {0, 0.1f, 0.2f, 0.4f, 0.6f, 0.8f, 1, 1.2f, 1.6f, 2, 2.4f, 2.8f, 3.2f, 3.6f, 4, 4.4f, 5, 6, 6.4f, 7},

@@ -335,6 +335,67 @@ TEST(OutletProfile, FlatBarrelNeverTakesTheMissingNormalDepthAsADepth) {
             }
 }
 
+TEST(OutletProfile, OutletAtTheEnergyMinimumStillStepsUpstream) {
+    // A mild pipe arch with its outlet at critical depth: the first steps up from critical depth
+    // may lose energy (critical depth is found to 0.01 ft, and the table's kinked area curve
+    // leaves the energy flat there), which is no reason to put critical depth at the inlet and
+    // drop the friction of the whole barrel. The outlet-control energy rises steadily with the
+    // flow through the narrow band where those first steps lose energy (211 and 212 cfs).
+    const double drop = 0.003 * 585.0 / std::sqrt(1.0 + 0.003 * 0.003);
+    Trial t(3, 3.985f, 0, 585, static_cast<float>(98.234 + drop), 98.234f, 0.0154f, 0.75f, 0.68f);
+    float prev = 0.0f;
+    for (float q : {208.0f, 209.0f, 210.0f, 211.0f, 212.0f, 213.0f, 214.0f}) {
+        SCOPED_TRACE(q);
+        t.run(q, 101.861f, 101.861f);
+        EXPECT_EQ(t.cc.depth_o, t.cr.depth);
+        EXPECT_GT(t.cc.depth_i, t.cr.depth);
+        EXPECT_GT(t.cc.eg_oc, prev);
+        if (prev > 0.0f) {
+            EXPECT_LT(t.cc.eg_oc - prev, 0.1f);
+        }
+        prev = t.cc.eg_oc;
+    }
+}
+
+TEST(OutletProfile, StepPastNormalDepthAndCrownMeetsNormalDepth) {
+    // A 2 x 3 ft box 2000 ft long on a 2 % slope, free outfall, at 44.5 cfs: normal depth
+    // 1.947 ft lies above critical depth but within one vertical step (0.105 ft) of the crown.
+    // The first step from critical depth passes both; the profile tends to normal depth and
+    // stops there, it does not fill the barrel.
+    Trial t(2, 2, 3, 2000, 140, 100, 0.0247f, 0.6f, 0.6f);
+    t.run(44.5f, 99.5f, 99.5f);
+    ASSERT_TRUE(computed(t.cc.depth_normal));
+    ASSERT_GT(t.cc.depth_normal, t.cr.depth);
+    ASSERT_GT(t.cr.depth + 0.105f, 2.0f);
+    EXPECT_FALSE(t.cc.went_full);
+    EXPECT_EQ(t.cc.depth_i, t.cc.depth_normal);
+    const double y = t.cc.depth_i;
+    const double hv = std::pow(44.5 / (3.0 * y), 2.0) / (2.0 * g);
+    EXPECT_NEAR(t.cc.eg_oc, 140.0 + y + 1.6 * hv, 1e-3);
+}
+
+TEST(OutletFull, BarrelFilledByCriticalDepthHasAtLeastTheCrownEnergyAtTheInlet) {
+    // A steep 4 x 4 ft box (300 ft, 12 ft drop) with a free outfall. Up to the flow whose
+    // critical depth fills the box, b sqrt(g D^3) = 181.6 cfs, critical depth stands at the
+    // inlet; beyond it the barrel counts as full. The energy carried up from the outlet then
+    // lies 12 ft below the inlet crown, but a full inlet stands at least at the crown: the
+    // outlet-control energy is the crown plus 1 + Ke velocity heads of the full box, and
+    // meets the critical-depth energy where the two regimes join.
+    Trial t(2, 4, 4, 300, 112, 100, 0.013f, 0.5f, 1.0f);
+    const double q_full = 4.0 * std::sqrt(32.2 * 64.0);
+    t.run(static_cast<float>(q_full) - 0.2f, 99.0f, 99.0f);
+    ASSERT_FALSE(t.cc.is_full);
+    const float below = t.cc.eg_oc;
+    for (float q : {static_cast<float>(q_full) + 0.2f, 200.0f, 260.0f}) {
+        SCOPED_TRACE(q);
+        t.run(q, 99.0f, 99.0f);
+        ASSERT_TRUE(t.cc.is_full);
+        EXPECT_NEAR(t.cc.eg_oc, 116.0 + 1.5 * std::pow(q / 16.0, 2.0) / (2.0 * g), 1e-3);
+    }
+    t.run(static_cast<float>(q_full) + 0.2f, 99.0f, 99.0f);
+    EXPECT_NEAR(t.cc.eg_oc, below, 0.02f);
+}
+
 TEST(OutletProfile, StationRecorderStopsAtTheInletStation) {
     Trial t(2, 4, 4, 150, 100.5f, 100, 0.013f, 0.5f, 1.0f);
     t.run(30.0f, 100.5f, 100.5f);

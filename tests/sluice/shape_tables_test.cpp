@@ -1,12 +1,16 @@
-// Pipe-arch and arch barrels: size-table lookups, range failures, partial-depth curves.
+// Pipe-arch and arch barrels: size-table lookups, range failures and their messages, partial-depth
+// curves, the message store.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "CulvertGeometry.h"
 #include "CulvertShapeTables.h"
+#include "CulvertText.h"
 
 using namespace sluice;
 
@@ -109,6 +113,47 @@ TEST(SizeTables, OutOfRangeSizesFailWithTheirMessages) {
     // accepted limits
     EXPECT_NO_THROW(c_pipe_f(10.083f, 1, is, f.a, f.r, f.y));
     EXPECT_NO_THROW(c_pipe_f(12.0f, 36, is, f.a, f.r, f.y));
+}
+
+TEST(SizeTables, MessagesDoNotDependOnTheLocale) {
+    // The JVM sets the process locale from the user's environment; a decimal comma there must
+    // not reach the messages. Non-finite numbers read "NaN", "Infinity", "-Infinity".
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const bool german = std::setlocale(LC_ALL, "de_DE.utf8") != nullptr ||
+                        std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    Full f;
+    int is = 1;
+    const std::string span = failure_of([&] { c_arch_f(36.0f, is, f.a, f.r, f.y); });
+    const std::string rise = failure_of([&] { c_pipe_f(INFINITY, 1, is, f.a, f.r, f.y); });
+    const std::string texts[] = {c_number_text(0.013f), c_number_text(1.0e300),
+                                 c_number_text(std::nanf("")), c_number_text(-INFINITY),
+                                 c_fixed_text(-1.5f, 3, 10), c_fixed_text(NAN, 2, 10)};
+    std::setlocale(LC_ALL, before.c_str());
+    if (!german) GTEST_SKIP() << "no German locale on this machine";
+    EXPECT_EQ(span, "Span of    36.000 is greater than maximum span of    35.333\nC_ARCH_F");
+    EXPECT_EQ(rise, "Rise of  Infinityis greater than maximum rise of     10.08\nC_PIPE_F");
+    EXPECT_EQ(texts[0], "0.013");
+    EXPECT_EQ(texts[1], "1e+300");
+    EXPECT_EQ(texts[2], "NaN");
+    EXPECT_EQ(texts[3], "-Infinity");
+    EXPECT_EQ(texts[4], "    -1.500");
+    EXPECT_EQ(texts[5], "       NaN");
+}
+
+TEST(MessageStore, EntryPointsTakeTheirArgumentsAndDoNothing) {
+    mod_writ_struc store;
+    std::memset(store.line_a, 'x', sizeof store.line_a);
+    const mod_writ_struc before = store;
+    mwr_set(store, 1);
+    mwr_ntrl();
+    mwr_descr(store, "a description", 3);
+    mwr_line(store, 2, "a line");
+    mwr_stnd(store);
+    mwr_top(1.5f, 2.5);
+    mwr_set_sed_time_total(store, 86400.0f);
+    mwr_set_sed_time(store, 3600.0f, 7);
+    mwr_l_all(store, 2);
+    EXPECT_EQ(std::memcmp(&store, &before, sizeof store), 0);
 }
 
 TEST(SizeTables, FailurePassesThroughThePropertyRoutine) {

@@ -1,6 +1,9 @@
 // Small fixtures shared by the culvert routine tests.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "CulvertRecords.h"
 
 namespace sluicetest {
@@ -16,5 +19,8 @@ inline sluice::clvrt_i_struc barrel(int type, float rise, float span, float n = 
     ci.chart = 1;
     return ci;
 }
+
+// A float given by its bit pattern (values pinned from an independent evaluation).
+inline float float_bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
 }  // namespace sluicetest

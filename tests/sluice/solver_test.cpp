@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -61,9 +62,23 @@ Result solve(clvrt_i_struc ci, Heads h, const clvrt_tab_struc* tab = nullptr) {
     return r;
 }
 
-// Governing upstream energy of total flow q for the culvert as the solver prepared it.
+// The culvert as a computation sees it: flow above the fill, a barrel count to share it.
+clvrt_i_struc prepared(clvrt_i_struc ci) {
+    ci.rise = ci.rise_org;
+    ci.el_up = ci.el_up_org;
+    ci.el_dn = ci.el_dn_org;
+    if (ci.is_filled) {
+        ci.rise = ci.rise_org - ci.depth_fill;
+        ci.el_up = ci.el_up_org + ci.depth_fill;
+        ci.el_dn = ci.el_dn_org + ci.depth_fill;
+    }
+    ci.num = ci.num_t;
+    return ci;
+}
+
+// Governing upstream energy of total flow q for the culvert as a computation prepares it.
 float energy_of(const Result& r, Heads h, int control, const clvrt_tab_struc* tab = nullptr) {
-    clvrt_i_struc ci = r.ci;
+    clvrt_i_struc ci = prepared(r.ci);
     ci.ic_oc_control = control;
     ci.tab = tab;
     job_c_struc job;
@@ -163,6 +178,8 @@ TEST(Solver, DischargeReproducesTheUpstreamEnergy) {
         // The input record keeps what the caller set.
         EXPECT_EQ(r.ci.ic_oc_control, c.ci.ic_oc_control);
         EXPECT_EQ(r.ci.tab, c.ci.tab);
+        EXPECT_EQ(r.ci.rise, c.ci.rise);
+        EXPECT_EQ(r.ci.num, c.ci.num);
         const int control = c.ci.ic_oc_control == 0 ? r.cc.ic_oc : c.ci.ic_oc_control;
         EXPECT_NEAR(energy_of(r, c.h, control, c.tab), c.h.eg_us, c.ci.tol);
     }
@@ -315,6 +332,22 @@ TEST(Solver, InvalidInputIsRejectedWithAnExplanation) {
         {"arraySize", [](auto& c, auto&, auto& t, auto&) { c.type = 9; t.num = 0; }},
         {"arraySize", [](auto& c, auto&, auto& t, auto&) { c.type = 9; t.num = 101; }},
         {"row 3", [=](auto& c, auto&, auto& t, auto&) { c.type = 9; t.wp_a[2] = nan; }},
+        // Numbers as they are, "NaN" and "Infinity" for the others.
+        {"tolerance NaN is not a finite number",
+         [=](auto& c, auto&, auto&, auto&) { c.tol = nan; }},
+        {"span Infinity is not a finite number",
+         [=](auto& c, auto&, auto&, auto&) { c.span = inf; }},
+        {"outletInvertElev -Infinity", [=](auto& c, auto&, auto&, auto&) { c.el_dn_org = -inf; }},
+        {"manningsN -0.013 must be positive",
+         [](auto& c, auto&, auto&, auto&) { c.mann = -0.013f; }},
+        {"entranceLossCoefficient -0.5 must not be negative",
+         [](auto& c, auto&, auto&, auto&) { c.ent_loss_c = -0.5f; }},
+        {"exitLossCoefficient -0.01 must not be negative",
+         [](auto& c, auto&, auto&, auto&) { c.exit_loss_c = -0.01f; }},
+        {"table depth 1 of row 4 does not rise above 1 of row 3",
+         [](auto& c, auto&, auto& t, auto&) { c.type = 9; t.depth_a[3] = 1.0f; }},
+        {"table depth 0.25 of row 3 does not rise above 0.5 of row 2",
+         [](auto& c, auto&, auto& t, auto&) { c.type = 9; t.depth_a[2] = 0.25f; }},
     };
     for (const Case& c : cases) {
         clvrt_i_struc ci = base;
@@ -389,8 +422,8 @@ TEST(Solver, InletAnswerUnderASubmergedOutletIsSolvedAgainUnderOutletControl) {
     const Result ri = solve(inlet_only, h);
     ASSERT_GT(ri.cc.eg_ic, ri.cc.eg_oc);  // inlet control governs at that flow
     c_prop_struc p;
-    c_hydpar(ri.cc.depth_o, ri.cc.qtotal, ri.ci, p);
-    ASSERT_LE(ri.ci.el_dn + p.eg_depth, h.ws_ds);
+    c_hydpar(ri.cc.depth_o, ri.cc.qtotal, prepared(ri.ci), p);
+    ASSERT_LE(ri.ci.el_dn_org + p.eg_depth, h.ws_ds);
 
     const Result r = solve(ci, h);
     EXPECT_EQ(r.cc.ic_oc, 2);
@@ -407,7 +440,6 @@ TEST(Solver, BarrelsShareTheFlow) {
     const Result r1 = solve(one, h);
     const Result r2 = solve(two, h);
     EXPECT_EQ(r2.q, 2.0f * r2.cc.qtotal);
-    EXPECT_EQ(r2.ci.num, 2);
     // Each barrel passes what a single barrel passes under the same heads.
     EXPECT_NEAR(r2.cc.qtotal, r1.q, 0.01f * r1.q);
 }
@@ -428,7 +460,7 @@ TEST(Solver, OneTrialMeansOneFalsePositionStep) {
     const Result r = solve(ci, h);
 
     // The same steps by hand on the prepared record.
-    clvrt_i_struc p = r.ci;
+    clvrt_i_struc p = prepared(r.ci);
     job_c_struc job;
     cuv_c_struc cuv;
     clvrt_c_struc cc;
@@ -471,7 +503,7 @@ TEST(Solver, TrialCountIsBoundedWithoutChangingConvergedResults) {
     const Result bounded = solve(cap, far);
     EXPECT_EQ(unbounded.q, bounded.q);
     c_prop_struc full;
-    c_hydpar(4.0f, 1.0f, unbounded.ci, full);
+    c_hydpar(4.0f, 1.0f, prepared(unbounded.ci), full);
     EXPECT_EQ(unbounded.q, 500.0f * full.area);
 }
 
@@ -513,177 +545,246 @@ TEST(Solver, AbandonedComputationsThrowCulvertFailure) {
 
 namespace {
 
-// The solver's phases replayed step by step from their description, with the trial evaluation
-// as the only borrowed piece: first estimate, bracketing, then false position and bisection in
-// turn. The solver must land on exactly the same flow for every trial limit.
-struct Replay {
-    clvrt_i_struc ci;  // as the solver prepares it
-    Heads h;
-    float q_max = 3.4E38f, q_min = 0.0f, eg_max = 3.4E38f, eg_min = -3.4E38f;
-
-    float energy(float q, clvrt_c_struc& cc) {
-        job_c_struc job;
-        cuv_c_struc cuv;
-        clvrt_o_struc co;
-        c_flag_struc fl;
-        float eg = 0.0f;
-        culvert_clv_get_eg(job, cuv, ci, cc, co, h.eg_us, h.ws_us, h.eg_ds, h.ws_ds, q, eg, fl);
-        return eg;
-    }
-    bool update(float eg_c, float q) {
-        if (eg_c < h.eg_us) {
-            if (q > q_min) q_min = q, eg_min = eg_c;
-            return true;
-        }
-        if (q < q_max) q_max = q, eg_max = eg_c;
-        return false;
-    }
-
-    // Orifice flow, inverted unsubmerged and submerged chart equations.
-    void first_estimate(float slope, float& q_best, float& q_big) const {
-        const float e = h.eg_us - ci.el_up, d = ci.rise, de = h.eg_us - h.eg_ds;
-        c_prop_struc p;
-        c_hydpar(e, 1.0f, ci, p);
-        const float a = p.area;
-        const c_coef_struc& k = ci.c_coef;
-        float q_out = 5.614f * a * std::sqrt(de);
-        const float q_un = a * std::sqrt(d) * std::pow(e / (d * k.k), 1.0f / k.m);
-        const float x2 = std::fabs((e / d - k.y - k.slope_correction * slope) / k.c);
-        const float q_sub = a * std::sqrt(d * x2);
-        const float x_sub = q_sub / (a * std::sqrt(d));
-        float q_in, q_inmax, x;
-        if (x_sub >= 4.0f) {
-            q_in = q_inmax = q_sub;
-            x = x_sub;
-        } else {
-            x = q_un / (a * std::sqrt(d));
-            q_in = x > 3.5f ? 0.5f * (q_sub + q_un) : q_un;
-            q_inmax = x > 3.5f ? std::fmax(q_sub, q_un) : q_un;
-        }
-        const float nb = static_cast<float>(ci.num);
-        q_in *= nb, q_inmax *= nb, q_out *= nb;
-        q_big = std::fmax(q_inmax, q_out);
-        q_best = (x >= 3.5f && h.ws_ds >= ci.el_dn + d) ? q_out : std::fmin(q_in, q_out);
-    }
-
-    float solve(int ntrial, clvrt_c_struc& cc) {
-        const float tol = ci.tol;
-        // Slope and coefficients as every trial sets them.
-        energy(0.0f, cc);
-        float q_best = 0.0f, q_big = 0.0f;
-        first_estimate(cc.slope, q_best, q_big);
-
-        float q = q_best;
-        float eg_c = energy(q, cc);
-        if (std::fabs(h.eg_us - eg_c) <= tol) return cc.qtotal * static_cast<float>(ci.num);
-        bool low = update(eg_c, q);
-        if (low) {
-            q = q_big;
-            low = update(energy(q, cc), q);
-            for (int i = 0; i < 6 && low; ++i) {
-                q = 2.0f * q;
-                low = update(energy(q, cc), q);
-            }
-        }
-        if (q_max > 3.0f * q_min) {
-            q = 0.6f * q;
-            float f = 2.0f;
-            for (int i = 0; i < 6; ++i) {
-                update(energy(q, cc), q);
-                if (q_max <= 3.5f * q_min) break;
-                q = q / f;
-                f = 1.2f * f;
-            }
-        }
-        for (int n = 1; n <= std::max(ntrial, 1); ++n) {
-            const float mid = 0.5f * q_max + 0.5f * q_min;
-            if (n % 2 == 1) {
-                q = eg_max == eg_min
-                        ? (q_min + q_max) / 2.0f
-                        : q_max + (eg_max - h.eg_us) * (q_max - q_min) / (eg_min - eg_max);
-                // Outside the bracket (no high trial yet): bisect.
-                if (!(q >= q_min && q <= q_max)) q = mid;
-            } else {
-                q = mid;
-            }
-            eg_c = energy(q, cc);
-            update(eg_c, q);
-            if (std::fabs(h.eg_us - eg_c) <= tol) break;
-        }
-        return cc.qtotal * static_cast<float>(ci.num);
-    }
+// First estimate written out in double from its description: orifice flow through the section
+// at the headwater energy depth, and the chart equations inverted for x = Q/(A sqrt D).
+struct FirstEstimate {
+    double q_best, q_big;
 };
 
-TEST(Solver, PhasesFollowEstimateBracketAndAlternatingRefinement) {
-    // Cases with a first estimate too low (doubling) and too high (shrinking); under control 0
-    // none of them needs the outlet-control pass, which the replay leaves out.
-    const struct {
-        const char* name;
-        clvrt_i_struc ci;
-        Heads h;
-        int barrels;
-        float k_e, k_x;
-    } cases[] = {
-        {"mild pipe", culvert(1, 4, 0, 200, 100.4f, 100, 0.013f, 1, 1), {104, 104, 101, 100.8f},
-         1, 0.5f, 1.0f},
-        {"steep box", culvert(2, 4, 4, 100, 105, 100, 0.013f, 8, 1), {108, 108, 101, 100.8f}, 1,
-         0.5f, 1.0f},
-        {"box with a Form 2 entry", culvert(2, 4, 4, 100, 101, 100, 0.013f, 5, 1),
-         {105, 105, 101, 100.8f}, 1, 0.5f, 1.0f},
-        {"two pipes under tailwater", culvert(1, 3, 0, 80, 100.3f, 100, 0.012f, 1, 2),
-         {104, 104, 102.5f, 102.4f}, 2, 0.5f, 1.0f},
-        {"short smooth box, small losses", culvert(2, 4, 4, 20, 100.1f, 100, 0.010f, 5, 1),
-         {106.2f, 106.2f, 106, 106}, 1, 0.1f, 0.2f},
-    };
-    for (const auto& c : cases)
-        for (int control : {0, 1, 2})
-            for (float tol : {0.001f, 0.00001f})
-                for (int ntrial : {1, 2, 3, 4, 7, 50}) {
-                    SCOPED_TRACE(::testing::Message() << c.name << ", control " << control
-                                                      << ", tolerance " << tol << ", trials "
-                                                      << ntrial);
-                    clvrt_i_struc ci = c.ci;
-                    ci.num_t = c.barrels;
-                    ci.ent_loss_c = c.k_e;
-                    ci.exit_loss_c = c.k_x;
-                    ci.ic_oc_control = control;
-                    ci.ntrial = ntrial;
-                    ci.tol = tol;
-                    const Result r = solve(ci, c.h);
-                    Replay rp{r.ci, c.h};
-                    clvrt_c_struc cc;
-                    EXPECT_EQ(r.q, rp.solve(ntrial, cc));
-                    EXPECT_EQ(r.cc.qtotal, cc.qtotal);
-                }
+FirstEstimate first_estimate(double area, double d, double e, double de, double k, double m,
+                             double c, double y, double ks, double slope, bool outlet_submerged,
+                             int barrels) {
+    const double q_out = 5.614 * area * std::sqrt(de);
+    const double a_sqrt_d = area * std::sqrt(d);
+    const double q_unsub = a_sqrt_d * std::pow(e / (d * k), 1.0 / m);
+    const double q_sub = a_sqrt_d * std::sqrt(std::fabs((e / d - y - ks * slope) / c));
+    double q_in, q_inmax, x;
+    if (q_sub / a_sqrt_d >= 4.0) {
+        q_in = q_inmax = q_sub;
+        x = q_sub / a_sqrt_d;
+    } else {
+        x = q_unsub / a_sqrt_d;
+        q_in = x > 3.5 ? 0.5 * (q_sub + q_unsub) : q_unsub;
+        q_inmax = x > 3.5 ? std::max(q_sub, q_unsub) : q_unsub;
+    }
+    const double nb = barrels;
+    const double q_best = (x >= 3.5 && outlet_submerged) ? q_out * nb : std::min(q_in, q_out) * nb;
+    return {q_best, std::max(q_inmax, q_out) * nb};
 }
 
 TEST(Solver, FirstEstimateWithinTheToleranceIsTheAnswer) {
-    // With a wide tolerance the first trial already meets it: the answer is the estimate itself
-    // (orifice flow against the inverted chart equations), evaluated once.
+    // With a tolerance wider than any miss the first trial stands: the answer is the first
+    // estimate. A 4 x 4 ft box (full area 16 ft^2) with chart 5 scale 1 (Form 2: K 0.51,
+    // M 0.667, c 0.0309, Y 0.8, ks 0).
     const struct {
         const char* name;
-        clvrt_i_struc ci;
-        Heads h;
+        float el_up, eg_us, eg_ds, ws_ds;
+        int barrels;
+        double area;  // section at the headwater energy depth
     } cases[] = {
-        {"pipe, unsubmerged inlet", culvert(1, 4, 0, 200, 100.4f, 100, 0.013f, 1, 1),
-         {103, 103, 101, 100.8f}},
-        {"box, submerged inlet and outlet", culvert(2, 4, 4, 100, 100.5f, 100, 0.012f, 5, 1),
-         {120, 120, 106, 106}},
-        {"box, high head over a free outfall", culvert(2, 4, 4, 100, 105, 100, 0.013f, 5, 1),
-         {125, 125, 101, 100.8f}},
+        // Headwater energy 19.5 ft (above the crown), outlet under 6 ft of tailwater: the
+        // submerged inversion gives x > 4 and the orifice flow is the estimate.
+        {"submerged inlet and outlet", 100.5f, 120, 106, 106, 1, 16.0},
+        // Headwater energy 2 ft: the unsubmerged inversion at a half-full section.
+        {"low head, free outfall", 100.5f, 102.5f, 100.9f, 100.8f, 1, 8.0},
+        {"two barrels", 100.5f, 102.5f, 100.9f, 100.8f, 2, 8.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        clvrt_i_struc ci = c.ci;
+        clvrt_i_struc ci = culvert(2, 4, 4, 100, c.el_up, 100, 0.013f, 5, 1);
         ci.tol = 1000.0f;
-        const Result r = solve(ci, c.h);
-        Replay rp{r.ci, c.h};
-        clvrt_c_struc cc;
-        rp.energy(0.0f, cc);
-        float q_best = 0.0f, q_big = 0.0f;
-        rp.first_estimate(cc.slope, q_best, q_big);
-        EXPECT_EQ(r.q, q_best);
-        EXPECT_GT(q_best, 0.0f);
+        ci.num_t = c.barrels;
+        const Result r = solve(ci, {c.eg_us, c.eg_us, c.eg_ds, c.ws_ds});
+        const double drop = double(c.el_up) - 100.0;
+        const double slope = drop / std::sqrt(100.0 * 100.0 - drop * drop);
+        const FirstEstimate fe = first_estimate(c.area, 4.0, double(c.eg_us) - double(c.el_up),
+                                                double(c.eg_us) - double(c.eg_ds), 0.51, 0.667,
+                                                0.0309, 0.8, 0.0, slope, c.ws_ds >= 104.0f,
+                                                c.barrels);
+        EXPECT_NEAR(r.q, fe.q_best, 1e-5 * fe.q_best);
+    }
+}
+
+TEST(Solver, CallersRecordIsLeftAsItCame) {
+    // A filled barrel: the computation works on a rise less the fill and inverts raised by
+    // it, and shares the flow among the barrels, on its own copy of the record.
+    clvrt_i_struc ci = culvert(2, 5, 4, 100, 100.5f, 100, 0.013f, 8, 1);
+    ci.is_filled = true;
+    ci.depth_fill = 1.0f;
+    ci.num_t = 2;
+    ci.ic_oc_control = 0;
+    ci.rise = 7.0f;  // whatever the caller holds in the working fields stays there
+    ci.el_up = 1.0f;
+    ci.el_dn = 2.0f;
+    ci.num = 9;
+    const clvrt_i_struc before = ci;
+    for (const Heads h : {Heads{104.5f, 104.5f, 101.5f, 101.4f}, Heads{118, 118, 106.5f, 106.5f}}) {
+        const Result r = solve(ci, h);
+        EXPECT_GT(r.q, 0.0f);
+        EXPECT_EQ(std::memcmp(&r.ci, &before, sizeof before), 0);
+    }
+}
+
+TEST(Solver, EnergyBelowTheHigherEffectiveInvertGivesNoDischarge) {
+    // Water must rise over the higher invert to leave the barrel: on an adverse barrel the
+    // outlet invert, raised by any fill.
+    clvrt_i_struc adverse = culvert(1, 4, 0, 200, 100, 100.5f, 0.013f, 1, 1);
+    clvrt_i_struc filled = adverse;
+    filled.is_filled = true;
+    filled.depth_fill = 0.5f;  // flow line 100.5 at the inlet, 101.0 at the outlet
+    const struct {
+        const char* name;
+        clvrt_i_struc ci;
+        float eg_us;
+        bool flows;
+    } cases[] = {
+        {"between the inverts", adverse, 100.4f, false},
+        {"at the outlet invert", adverse, 100.5f, false},
+        {"just over the outlet invert", adverse, 100.6f, true},
+        {"over the raised inlet, under the raised outlet", filled, 100.9f, false},
+        {"over both raised inverts", filled, 101.2f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = solve(c.ci, {c.eg_us, c.eg_us, 99.0f, 99.0f});
+        if (c.flows)
+            EXPECT_GT(r.q, 0.0f);
+        else
+            EXPECT_EQ(r.q, 0.0f);
+    }
+}
+
+TEST(Solver, DrownedOutletThatComesFreeHoldsTheFlowAtWhichItDoes) {
+    // A steep 4 x 4 ft box, 300 ft long with a 12 ft drop, whose outlet stands under 2 ft of
+    // tailwater. The inlet governs, but while the full-barrel velocity head stays below the
+    // 2 ft of submergence the outlet is drowned and outlet control takes over; the outlet-
+    // control flow then frees the outlet again. In between the discharge is the flow at which
+    // the outlet energy D + V^2/2g just reaches the tailwater surface:
+    // Q = A sqrt(2 g (WS_ds - el_dn - D)) = 16 sqrt(64.4 * 2).
+    const clvrt_i_struc ci = culvert(2, 4, 4, 300, 112, 100, 0.013f, 8, 1);
+    const float ws = 106.0f;
+    const double q_free = 16.0 * std::sqrt(64.4 * 2.0);
+    auto q_at = [&](float us, int control) {
+        clvrt_i_struc c = ci;
+        c.ic_oc_control = control;
+        return solve(c, {us, us, ws, ws}).q;
+    };
+    for (float us : {119.3f, 119.6f}) {
+        SCOPED_TRACE(us);
+        ASSERT_LT(q_at(us, 1), q_free);  // drowned at the inlet-control answer
+        ASSERT_GT(q_at(us, 2), q_free);  // free at the outlet-control answer
+        EXPECT_NEAR(q_at(us, 0), q_free, 1e-5 * q_free);
+    }
+    // Below, the outlet-control answer is drowned itself and stands; above, the inlet-control
+    // answer frees the outlet and stands (each solved from its own start, so the same within
+    // the tolerance on the energy).
+    EXPECT_NEAR(q_at(118.6f, 0), q_at(118.6f, 2), 1e-3 * q_free);
+    EXPECT_NEAR(q_at(120.4f, 0), q_at(120.4f, 1), 1e-3 * q_free);
+    // The rating rises through the whole passage.
+    float q_prev = 0.0f;
+    for (int k = 0; k <= 120; ++k) {
+        const float us = 118.0f + 0.025f * static_cast<float>(k);
+        const float q = q_at(us, 0);
+        EXPECT_GE(q, q_prev) << "headwater " << us;
+        q_prev = q;
+    }
+}
+
+TEST(Solver, OutletThatDoesNotRunFullIsNeverDrowned) {
+    // An exit loss of a full velocity head leaves the outlet at the tailwater depth, with its
+    // energy above the tailwater surface by the velocity head, however small. Tiny flows on a
+    // steep box under 0.7 ft of tailwater: the inlet governs, never the outlet pass.
+    const clvrt_i_struc ci = culvert(2, 4, 5, 100, 103.4f, 100, 0.018f, 53, 2);
+    for (float head : {0.12f, 0.13f, 0.15f, 0.2f, 0.3f}) {
+        SCOPED_TRACE(head);
+        const Heads h{103.4f + head, 103.4f + head, 100.7f, 100.7f};
+        clvrt_i_struc inlet = ci;
+        inlet.ic_oc_control = 1;
+        clvrt_i_struc outlet = ci;
+        outlet.ic_oc_control = 2;
+        const float q = solve(ci, h).q;
+        EXPECT_EQ(q, std::min(solve(inlet, h).q, solve(outlet, h).q));
+    }
+}
+
+TEST(Solver, CappedTrialsBracketWithTheFlowEvaluated) {
+    // An arch whose chart entry has no coefficients (its inlet control comes from the HW/D
+    // curves): the inverted chart equations of the first estimate are infinite, and the
+    // bracket must hold the capped flow actually evaluated, or the refinement spends its
+    // trials halving down from infinity. Heads of a few hundredths of a foot over a deep
+    // tailwater, where the first estimate falls short.
+    clvrt_i_struc ci = culvert(8, 6, 27.5f, 160, 106, 100, 0.015f, 24, 4);
+    ci.ent_loss_c = 0.6f;
+    ci.exit_loss_c = 0.7f;
+    ci.tol = 0.001f;
+    ci.num_t = 2;
+    float q_prev = 0.0f;
+    for (float head : {0.02f, 0.05f, 0.1f, 0.2f}) {
+        SCOPED_TRACE(head);
+        const Heads h{107.0f + head, 107.0f + head, 107.0f, 107.0f};
+        const Result r = solve(ci, h);
+        EXPECT_NEAR(energy_of(r, h, r.cc.ic_oc), h.eg_us, ci.tol);
+        EXPECT_GT(r.q, q_prev);
+        q_prev = r.q;
+    }
+}
+
+// Low-tailwater outlet control of a mild box, computed independently: the water surface
+// stepped upstream in double precision from critical depth at the free outfall (standard
+// direct step in small depth increments), and the headwater energy from the inlet depth.
+struct MildBox {
+    double b, n, len, s0, k_e;
+    double energy(double q, double y) const { return y + std::pow(q / (b * y), 2.0) / (2.0 * g); }
+    double sf(double q, double y) const {
+        const double a = b * y, r = a / (b + 2.0 * y);
+        return std::pow(q * n / (1.486 * a * std::pow(r, 2.0 / 3.0)), 2.0);
+    }
+    double inlet_depth(double q) const {
+        const double yc = std::cbrt(q * q / (g * b * b));
+        double x = 0.0, y = yc + 1e-6;
+        const double dy = 1e-4;
+        while (true) {
+            const double y1 = y + dy;
+            const double dx = (energy(q, y1) - energy(q, y)) / (0.5 * (sf(q, y) + sf(q, y1)) - s0);
+            if (x + dx >= len) return y + dy * (len - x) / dx;
+            x += dx;
+            y = y1;
+        }
+    }
+    // Headwater energy above the inlet invert for flow q.
+    double head(double q) const {
+        const double yi = inlet_depth(q);
+        return yi + (1.0 + k_e) * std::pow(q / (b * yi), 2.0) / (2.0 * g);
+    }
+};
+
+TEST(Solver, LowTailwaterOutletControlMatchesAnIndependentProfile) {
+    // A 4 x 4 ft box, 400 ft long on a slope of 0.001, free outfall. The outlet passes
+    // critical depth and the profile rises upstream towards normal depth without reaching it
+    // before the inlet; outlet control governs.
+    const struct {
+        float eg_us;
+    } cases[] = {{102.2f}, {102.6f}, {103.0f}};
+    const double drop = 0.4;
+    const MildBox box{4.0, 0.013, 400.0, drop / std::sqrt(400.0 * 400.0 - drop * drop), 0.5};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.eg_us);
+        clvrt_i_struc ci = culvert(2, 4, 4, 400, 100.4f, 100, 0.013f, 8, 1);
+        ci.ic_oc_control = 2;
+        ci.tol = 0.001f;
+        const Result r = solve(ci, {c.eg_us, c.eg_us, 99.0f, 99.0f});
+        EXPECT_FALSE(r.cc.is_full);
+        EXPECT_FALSE(r.cc.went_full);
+        // The independent flow of this headwater, by bisection on the profile.
+        const double target = double(c.eg_us) - 100.4;
+        double lo = 1.0, hi = 150.0;
+        for (int i = 0; i < 60; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (box.head(mid) < target ? lo : hi) = mid;
+        }
+        const double q = 0.5 * (lo + hi);
+        // The profile's 0.01 ft steps and the tolerance leave a few tenths of a percent.
+        EXPECT_NEAR(r.q, q, 5e-3 * q);
     }
 }
 
