@@ -15,6 +15,7 @@
 #include <string>
 
 #include "CulvertRecords.h"
+#include "CulvertText.h"
 #include "FlowSolver.h"
 #include "JniSupport.h"
 #include "Views.h"
@@ -33,6 +34,15 @@ float to_float(double d) {
     constexpr double overflow = static_cast<double>(FLT_MAX) + 0x1.0p103;
     if (std::isnan(d) || std::fabs(d) < overflow) return static_cast<float>(d);
     return d > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+}
+
+// A finite Java value the single precision cannot hold: the culvert is rejected saying what
+// was given (non-finite values go on to validation, which names them).
+bool beyond_float(double d) { return std::isfinite(d) && !std::isfinite(to_float(d)); }
+
+std::string beyond_float_message(const std::string& what, double d) {
+    return "Invalid culvert: " + what + " " + sluice::c_number_text(d) +
+           " is beyond the single-precision range";
 }
 
 // Culvert object fields in the order they are read.
@@ -67,16 +77,20 @@ constexpr culvert_field culvert_fields[] = {
 
 // Reads the culvert fields into the input record; false with NoSuchFieldError pending when a
 // field is missing (or has another type).
-bool read_culvert(JNIEnv* env, jobject obj, sluice::clvrt_i_struc& clvrt_i) {
+// The first double beyond the float range is reported in `why`.
+bool read_culvert(JNIEnv* env, jobject obj, sluice::clvrt_i_struc& clvrt_i, std::string& why) {
     jclass cls = env->GetObjectClass(obj);
     if (cls == nullptr) return false;
     for (const culvert_field& f : culvert_fields) {
         jfieldID id = env->GetFieldID(cls, f.name, f.is_int ? "I" : "D");
         if (id == nullptr) return false;
-        if (f.is_int)
+        if (f.is_int) {
             clvrt_i.*f.int_member = env->GetIntField(obj, id);
-        else
-            clvrt_i.*f.float_member = to_float(env->GetDoubleField(obj, id));
+        } else {
+            const jdouble d = env->GetDoubleField(obj, id);
+            if (why.empty() && beyond_float(d)) why = beyond_float_message(f.name, d);
+            clvrt_i.*f.float_member = to_float(d);
+        }
     }
     return true;
 }
@@ -163,12 +177,18 @@ table_read read_table(JNIEnv* env, jobject obj, sluice::clvrt_tab_struc& tab, st
     for (const column& c : columns) {
         const views::Vec<const double> src(elems[k], used);
         const views::Vec<float> dst(c.dest, used);
-        for (int i = 1; i <= used; ++i) dst(i) = to_float(src(i));
+        for (int i = 1; i <= used; ++i) {
+            if (why.empty() && beyond_float(src(i)))
+                why = beyond_float_message(std::string("section-property table \"") + c.name +
+                                               "\" row " + std::to_string(i) + " value",
+                                           src(i));
+            dst(i) = to_float(src(i));
+        }
         ++k;
     }
     pins.release();
     tab.num = rows;
-    return table_read::ok;
+    return why.empty() ? table_read::ok : table_read::rejected;
 }
 
 }  // namespace
@@ -184,25 +204,39 @@ JNIEXPORT void JNICALL Java_libSluice_PuxCulvert_jniPuxCulvert(
         if (env->GetArrayLength(jOutflow) < 1)
             return jnib::throwNew(env, kIae, "jOutflow has length 0, needs 1");
 
-        const float eg_us = to_float(jUpstreamEG);
-        const float wsel_us = to_float(jUpstreamWSEL);
-        const float eg_ds = to_float(jDownstreamEG);
-        const float wsel_ds = to_float(jDownstreamWSEL);
-
         // Working records of this call only: nothing is kept between calls.
         sluice::clvrt_i_struc clvrt_i;
         sluice::clvrt_c_struc clvrt_c;
         sluice::clvrt_tab_struc clvrt_tab;
 
-        if (!read_culvert(env, jInput, clvrt_i)) return;
+        std::string why;
+        const struct {
+            const char* name;
+            jdouble value;
+        } elevations[] = {
+            {"upstream energy", jUpstreamEG},
+            {"upstream water surface", jUpstreamWSEL},
+            {"downstream energy", jDownstreamEG},
+            {"downstream water surface", jDownstreamWSEL},
+        };
+        for (const auto& e : elevations)
+            if (why.empty() && beyond_float(e.value)) why = beyond_float_message(e.name, e.value);
+        const float eg_us = to_float(jUpstreamEG);
+        const float wsel_us = to_float(jUpstreamWSEL);
+        const float eg_ds = to_float(jDownstreamEG);
+        const float wsel_ds = to_float(jDownstreamWSEL);
+
+        if (!read_culvert(env, jInput, clvrt_i, why)) return;
+        if (!why.empty()) return jnib::throwNew(env, kIae, why.c_str());
         // Fill lies in the barrel when it has depth; the bottom has its own roughness when the
         // zone has height and a roughness is given.
         clvrt_i.is_filled = clvrt_i.depth_fill > 0.0f;
         clvrt_i.is_mann_bottom = clvrt_i.depth_bottom > 0.0f && clvrt_i.mann_bottom > 0.0f;
 
+        // Only the user-table shape reads the property table; the others take no notice of
+        // whatever is passed there.
         const sluice::clvrt_tab_struc* tab = nullptr;
-        if (jHydPropTable != nullptr) {
-            std::string why;
+        if (clvrt_i.type == 9 && jHydPropTable != nullptr) {
             switch (read_table(env, jHydPropTable, clvrt_tab, why)) {
                 case table_read::java_exception: return;
                 case table_read::rejected: return jnib::throwNew(env, kIae, why.c_str());
@@ -213,9 +247,7 @@ JNIEXPORT void JNICALL Java_libSluice_PuxCulvert_jniPuxCulvert(
         }
         clvrt_i.tab = tab;
 
-        const std::string invalid = sluice::culvert_check(clvrt_i, tab, eg_us, wsel_us, eg_ds, wsel_ds);
-        if (!invalid.empty()) return jnib::throwNew(env, kIae, invalid.c_str());
-
+        // The solver validates the culvert first and computes nothing for one it rejects.
         float qtotal = 0.0f;
         try {
             sluice::culvert_pux(1, views::Vec<sluice::clvrt_i_struc>(&clvrt_i, 1),
@@ -226,8 +258,6 @@ JNIEXPORT void JNICALL Java_libSluice_PuxCulvert_jniPuxCulvert(
         } catch (const std::invalid_argument& e) {
             return jnib::throwNew(env, kIae, e.what());
         }
-        if (!std::isfinite(qtotal))
-            return jnib::throwNew(env, kIae, "The culvert computation did not produce a finite discharge");
         if (qtotal < 0.0f) qtotal = 0.0f;
 
         jdouble* out = env->GetDoubleArrayElements(jOutflow, nullptr);

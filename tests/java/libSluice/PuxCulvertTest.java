@@ -82,14 +82,32 @@ class PuxCulvertTest {
         return cases;
     }
 
+    /**
+     * Discharges of the C++ solver for the culverts of shape(type), headwater 1.2 rises over the
+     * inlet invert and tailwater half way up the outlet, by control code 0, 1, 2 (the C++ suite
+     * checks the solver against the energy and chart equations and the rating property). The
+     * bridge must hand over every field as it is and return the float widened exactly.
+     */
+    static final double[][] KNOWN = {
+        {87.4714432, 92.2703934, 87.4679489},      // shape 1
+        {128.895538, 142.418625, 128.895538},      // shape 2
+        {154.566559, 162.619034, 154.529938},      // shape 3
+        {98.4831924, 103.65683, 98.455246},        // shape 4
+        {90.2980652, 92.3101959, 90.3213577},      // shape 5
+        {90.3213806, 97.0587921, 90.3213806},      // shape 6
+        {1630.1001, 1630.1001, 1814.4137},         // shape 7
+        {3109.01685, 3109.01685, 3369.2251},       // shape 8
+        {128.895554, 142.418625, 128.895554},      // shape 9
+    };
+
     @ParameterizedTest(name = "shape {0}, control {1}")
     @MethodSource("shapesAndControls")
-    void everyShapeAndControlGivesAFiniteSinglePrecisionDischarge(int type, int code) {
+    void everyShapeAndControlGivesItsKnownDischarge(int type, int code) {
         Culvert c = with(shape(type), x -> x.controlCode = code);
         double d = c.rise;
         // Headwater above the crown, tailwater half way up the outlet.
         double flow = q(c, tableFor(c), 100 + 1.2 * d, 99 + 0.5 * d);
-        assertTrue(flow > 0 && Double.isFinite(flow), "discharge " + flow);
+        assertRel(KNOWN[type - 1][code], flow, 1e-7, "shape " + type + ", control " + code);
         assertTrue(isFloat(flow), "not a widened float: " + flow);
     }
 
@@ -146,7 +164,16 @@ class PuxCulvertTest {
         double pipeArea = Math.PI * 4;
         double ellArea = Math.PI * 1.75 * 2.75;
         double ellPerim = ellipsePerimeter(1.75, 2.75);
+        // The arches' full area and hydraulic radius from their size tables: span 24.5 ft of
+        // shape 7 (161 ft^2, 2.82 ft), span 24.333 ft of shape 8 (309 ft^2, 4.6 ft).
+        Culvert arch7 = culvert(7, 1, 1, 9, 24.5);
+        Culvert arch8 = culvert(8, 1, 2, 9, 24.333);
         return List.of(
+                Arguments.of("flat box", with(box, c -> c.outletInvertElev = 100), 20.0, 18.0, 1.0),
+                Arguments.of("adverse pipe", with(pipe, c -> c.outletInvertElev = 100.5), pipeArea, pipeArea, 1.0),
+                Arguments.of("arch of shape 7", arch7, 161.0, 161.0 / 2.82, 1.0),
+                Arguments.of("arch of shape 8, adverse", with(arch8, c -> c.outletInvertElev = 100.3), 309.0,
+                        309.0 / 4.6, 0.5),
                 Arguments.of("box", box, 20.0, 18.0, 1.0),
                 Arguments.of("box, rough and long", with(box, c -> {
                     c.manningsN = 0.024;
@@ -391,10 +418,21 @@ class PuxCulvertTest {
 
     @Test
     void tableIsIgnoredByShapesWithGeometry() {
-        Culvert c = shape(1);
-        double plain = q(c, null, 104.8, 99.5);
-        assertEquals(plain, q(c, PropertyTable.rectangle(5, 4, 21), 104.8, 99.5));
-        assertEquals(plain, q(c, new PropertyTable(0), 104.8, 99.5));
+        // Shapes 1 to 8 never read the table: whatever is passed there, even a table that
+        // could not be read, changes nothing.
+        PropertyTable nullColumn = PropertyTable.rectangle(5, 4, 21);
+        nullColumn.topWidth = null;
+        PropertyTable shortColumns = sized(PropertyTable.rectangle(5, 4, 21), 3, 21, 0);
+        PropertyTable notANumber = sized(PropertyTable.rectangle(5, 4, 21), 21, 21, 0);
+        notANumber.area[4] = Double.NaN;
+        for (int type = 1; type <= 8; type++) {
+            Culvert c = shape(type);
+            double plain = q(c, null, 100 + 1.2 * c.rise, 99.5);
+            Object[] tables = {PropertyTable.rectangle(5, 4, 21), new PropertyTable(0), nullColumn, shortColumns,
+                notANumber, new TableWithoutSize(), new Object()};
+            for (Object t : tables)
+                assertEquals(plain, q(c, t, 100 + 1.2 * c.rise, 99.5), "shape " + type + ", " + t.getClass().getSimpleName());
+        }
     }
 
     // --- culverts that cannot be computed -------------------------------------------------------
@@ -409,6 +447,10 @@ class PuxCulvertTest {
         empty.arraySize = 0;
         PropertyTable negative = PropertyTable.rectangle(5, 4, 21);
         negative.arraySize = -3;
+        PropertyTable notRising = PropertyTable.rectangle(5, 4, 21);
+        notRising.depth[7] = notRising.depth[6];
+        PropertyTable hugeArea = PropertyTable.rectangle(5, 4, 21);
+        hugeArea.area[2] = 1e300;
         return List.of(
                 Arguments.of("chart 0", with(pipe, c -> c.chartNumber = 0), null, "chartNumber"),
                 Arguments.of("chart 62", with(pipe, c -> c.chartNumber = 62), null, "chartNumber"),
@@ -425,7 +467,9 @@ class PuxCulvertTest {
                 Arguments.of("no barrels", with(pipe, c -> c.numberBarrels = 0), null, "numberBarrels"),
                 Arguments.of("negative barrels", with(pipe, c -> c.numberBarrels = -2), null, "numberBarrels"),
                 Arguments.of("null column", table, nullColumn, "\"topWidth\" is null"),
-                Arguments.of("null column, shape 1", pipe, nullColumn, "\"topWidth\" is null"),
+                Arguments.of("depths that do not rise", table, notRising, "does not rise"),
+                Arguments.of("table value beyond float", table, hugeArea,
+                        "section-property table \"area\" row 3 value 1e+300 is beyond the single-precision range"),
                 Arguments.of("short column", table, sized(good, 20, 21, 0), "\"depth\" has length 20"),
                 Arguments.of("pipe arch above its table", with(shape(3), c -> c.rise = 10.1), null, "Rise of"),
                 Arguments.of("pipe arch 36 above its table", with(shape(3), c -> {
@@ -436,8 +480,17 @@ class PuxCulvertTest {
                         " is less than minimum span of"),
                 Arguments.of("arch above its table", with(shape(7), c -> c.span = 40.0), null,
                         "is greater than maximum span of"),
-                Arguments.of("rise beyond float", with(pipe, c -> c.rise = 1e300), null, "rise"),
-                Arguments.of("NaN manningsN", with(pipe, c -> c.manningsN = Double.NaN), null, "manningsN"),
+                Arguments.of("rise beyond float", with(pipe, c -> c.rise = 1e300), null,
+                        "rise 1e+300 is beyond the single-precision range"),
+                Arguments.of("span beyond float", with(pipe, c -> c.span = -3.5e38), null,
+                        "span -3.5e+38 is beyond the single-precision range"),
+                Arguments.of("NaN manningsN", with(pipe, c -> c.manningsN = Double.NaN), null, "manningsN NaN"),
+                Arguments.of("infinite length", with(pipe, c -> c.length = Double.POSITIVE_INFINITY), null,
+                        "length Infinity is not a finite number"),
+                Arguments.of("negative entrance loss", with(pipe, c -> c.entranceLossCoefficient = -0.1), null,
+                        "entranceLossCoefficient -0.1 must not be negative"),
+                Arguments.of("negative exit loss", with(pipe, c -> c.exitLossCoefficient = -1), null,
+                        "exitLossCoefficient -1 must not be negative"),
                 Arguments.of("no roughness", with(pipe, c -> c.manningsN = 0), null, "manningsN"),
                 Arguments.of("no tolerance", with(pipe, c -> c.tolerance = 0), null, "tolerance"),
                 Arguments.of("barrel shorter than its drop", with(pipe, c -> c.length = 0.5), null, "length"),
@@ -468,6 +521,26 @@ class PuxCulvertTest {
                     () -> PuxCulvert.jniPuxCulvert(c, null, e[0], e[1], 99, e[2], out), Arrays.toString(e));
         }
         assertEquals(UNTOUCHED, out[0]);
+        // The messages give the values as they came, whatever the default locale.
+        String[][] said = {
+            {"NaN", "upstream energy NaN is not a finite number"},
+            {"-Infinity", "downstream water surface -Infinity is not a finite number"},
+            {"1e39", "downstream water surface 1e+39 is beyond the single-precision range"},
+        };
+        java.util.Locale before = java.util.Locale.getDefault();
+        try {
+            java.util.Locale.setDefault(java.util.Locale.GERMANY);
+            for (String[] w : said) {
+                double v = Double.parseDouble(w[0]);
+                double us = w[0].equals("NaN") ? v : 105;
+                double ws = w[0].equals("NaN") ? 99 : v;
+                IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                        () -> PuxCulvert.jniPuxCulvert(c, null, us, 105, 99, ws, out));
+                assertTrue(e.getMessage().contains(w[1]), e.getMessage());
+            }
+        } finally {
+            java.util.Locale.setDefault(before);
+        }
     }
 
     @Test
@@ -558,7 +631,7 @@ class PuxCulvertTest {
         t.arraySize = 5;
         t.depth = t.area = t.wetPerimeter = t.topWidth = t.centroid = shared;
         double[] out = {UNTOUCHED};
-        PuxCulvert.jniPuxCulvert(shape(1), t, 104.8, 104.8, 99.5, 99.5, out);
+        PuxCulvert.jniPuxCulvert(shape(9), t, 104.8, 104.8, 99.5, 99.5, out);
         assertTrue(out[0] > 0);
         assertEquals(List.of(0.0, 1.0, 2.0, 3.0, 4.0), Arrays.stream(shared).boxed().toList());
     }
