@@ -96,7 +96,9 @@ class CoordinateTransformTest {
         cmd.addAll(List.of(from.split(" ")));
         cmd.add("+to");
         cmd.addAll(List.of(to.split(" ")));
-        Process p = new ProcessBuilder(cmd).redirectErrorStream(true).start();
+        ProcessBuilder pb = new ProcessBuilder(cmd).redirectErrorStream(true);
+        pb.environment().put("LC_ALL", "C");
+        Process p = pb.start();
         try (OutputStream in = p.getOutputStream()) {
             StringBuilder s = new StringBuilder();
             for (int i = 0; i < x.length; ++i) {

@@ -129,7 +129,9 @@ final class Fixtures {
         Path text = write(dir.resolve(name + ".cdl"), cdl.getBytes(StandardCharsets.US_ASCII));
         Path nc = dir.resolve(name + ".nc");
         try {
-            Process p = new ProcessBuilder("ncgen", "-o", nc.toString(), text.toString()).inheritIO().start();
+            ProcessBuilder pb = new ProcessBuilder("ncgen", "-o", nc.toString(), text.toString()).inheritIO();
+            pb.environment().put("LC_ALL", "C");
+            Process p = pb.start();
             if (p.waitFor() != 0) {
                 throw new IllegalStateException("ncgen failed on " + text);
             }
