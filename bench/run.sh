@@ -47,3 +47,45 @@ PY
 cmake --build --preset default --target bench_culvert culvert_bridge_timing
 "$build/bench/bench_culvert" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 cmake --build --preset default --target bench_culvert_bridge
+
+# Utility library: 10^5 points through the GCTP loop, GCTP itself and PROJ; the 1,000 x 1,000
+# grids through the readers, GDAL and a raw read with byte swap; then the same through the
+# bridges from Java (the readers' trace lines are left out).
+cmake --build --preset default --target bench_xolutil_grid xolutil_bridge_timing
+"$build/bench/bench_xolutil_grid" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$tmp/xolutil.json" --benchmark_out_format=json
+cmake --build --preset default --target bench_xolutil_bridge | grep -E '^(#|result)' | tee "$tmp/xolutil-bridge.txt"
+echo
+
+python3 - "$tmp/xolutil.json" "$tmp/xolutil-bridge.txt" <<'PY'
+import json, sys
+
+rate = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("aggregate_name") == "median":
+        name = b["run_name"].removeprefix("BM_")
+        rate[name] = b.get("points_per_s") or b.get("cells_per_s")
+for line in open(sys.argv[2]):
+    f = line.split()
+    if len(f) == 4 and f[0] == "result":
+        rate[f[1]] = float(f[3])
+
+def row(label, name, base):
+    r, b = rate.get(name), rate.get(base)
+    ratio = f"{b / r:.2f}" if r and b else "-"
+    print(f"{label:<34} {r / 1e6 if r else float('nan'):>12.2f} {ratio:>10}  ({base})")
+
+print(f"{'':<34} {'M per s':>12} {'time ratio':>10}")
+row("GCTP called directly", "GctpDirect", "GctpDirect")
+row("GCTP loop of the bridge", "GctpTransformPoints", "GctpDirect")
+row("GCTP bridge from Java", "gctp_bridge", "GctpDirect")
+row("PROJ proj_trans", "ProjTrans", "GctpDirect")
+row("XMRG raw read, byte swap", "XmrgRaw", "XmrgRaw")
+row("XMRG reader", "XmrgReader", "XmrgRaw")
+row("XMRG bridge from Java", "xmrg_bridge", "XmrgRaw")
+row("XMRG through GDAL", "XmrgGdal", "XmrgRaw")
+row("netCDF raw read, byte swap", "NetcdfRaw", "NetcdfRaw")
+row("netCDF reader", "NetcdfReader", "NetcdfRaw")
+row("netCDF bridge from Java", "netcdf_bridge", "NetcdfRaw")
+row("netCDF through GDAL", "NetcdfGdal", "NetcdfRaw")
+PY

@@ -29,36 +29,9 @@ int getNumCoors(JNIEnv* env, jdoubleArray inX, jdoubleArray inY, jdoubleArray ou
 
 namespace {
 
-// The coordinate arrays, pinned in order and released in the same order: the inputs without
-// copy-back (they are only read), the outputs with it, so that an output passed also as an
-// input keeps the transformed values.
-class PinnedCoordinates {
-public:
-    explicit PinnedCoordinates(JNIEnv* env) : env_(env) {}
-    ~PinnedCoordinates() {
-        for (int i = 0; i < count_; ++i) env_->ReleaseDoubleArrayElements(arrays_[i], elems_[i], modes_[i]);
-    }
-    PinnedCoordinates(const PinnedCoordinates&) = delete;
-    PinnedCoordinates& operator=(const PinnedCoordinates&) = delete;
-
-    // Null with the virtual machine's exception pending when the elements cannot be had.
-    double* pin(jdoubleArray a, bool output) {
-        jdouble* p = env_->GetDoubleArrayElements(a, nullptr);
-        if (p == nullptr) return nullptr;
-        arrays_[count_] = a;
-        elems_[count_] = p;
-        modes_[count_] = output ? 0 : JNI_ABORT;
-        ++count_;
-        return p;
-    }
-
-private:
-    JNIEnv* env_;
-    jdoubleArray arrays_[4] = {};
-    jdouble* elems_[4] = {};
-    jint modes_[4] = {};
-    int count_ = 0;
-};
+// Points go through GCTP a block at a time: the block's coordinates are copied out of the Java
+// arrays and its results copied back, so that no copy of a whole array is made.
+constexpr int kBlock = 1024;
 
 // The first 15 parameters of the Java array; those it does not supply are 0.
 void copyParameters(JNIEnv* env, jdoubleArray from, double (&parm)[15]) {
@@ -122,16 +95,20 @@ JNIEXPORT jlong JNICALL Java_qev_map_transform_CoordinateTransform_gctp(
         if (!reachable(copies[2], "fn27") || !reachable(copies[3], "fn83")) return -1;
         if (debug) std::printf("fn27 file is [%s] fn83 file is [%s]\n", files.fn27, files.fn83);
 
-        PinnedCoordinates pins(env);
-        const double* x = pins.pin(inX, false);
-        if (x == nullptr) return -1;
-        const double* y = pins.pin(inY, false);
-        if (y == nullptr) return -1;
-        double* u = pins.pin(outX, true);
-        if (u == nullptr) return -1;
-        double* v = pins.pin(outY, true);
-        if (v == nullptr) return -1;
-        return static_cast<jlong>(transformPoints(n, x, y, u, v, in, out, files));
+        GctpSession session(in, out, files);
+        double x[kBlock], y[kBlock], u[kBlock], v[kBlock];
+        for (int first = 0; first < n; first += kBlock) {
+            const int m = n - first < kBlock ? n - first : kBlock;
+            env->GetDoubleArrayRegion(inX, first, m, x);
+            env->GetDoubleArrayRegion(inY, first, m, y);
+            long error = 0;
+            const int written = session.transform(m, x, y, u, v, error);
+            // Each block is read before its results are written: an output array may be an input.
+            env->SetDoubleArrayRegion(outX, first, written, u);
+            env->SetDoubleArrayRegion(outY, first, written, v);
+            if (error != 0) return static_cast<jlong>(error);
+        }
+        return jlong(0);
     });
 }
 

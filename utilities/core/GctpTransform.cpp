@@ -74,31 +74,43 @@ void displayError(int code) {
     std::printf("Unknown error %d\n", code);
 }
 
-long transformPoints(int n, const double* inX, const double* inY, double* outX, double* outY, GctpSide& in,
-                     GctpSide& out, GctpFiles& files) {
-    const bool debug = transformDebug.load(std::memory_order_relaxed) != 0;
-    const std::lock_guard<std::mutex> lock(gctpMutex);
-    long result = 0;
+GctpSession::GctpSession(GctpSide& in, GctpSide& out, GctpFiles& files)
+    : in_(in), out_(out), files_(files), debug_(transformDebug.load(std::memory_order_relaxed) != 0) {
+    gctpMutex.lock();
+}
+
+GctpSession::~GctpSession() { gctpMutex.unlock(); }
+
+int GctpSession::transform(int n, const double* inX, const double* inY, double* outX, double* outY, long& error) {
+    error = 0;
     for (int i = 0; i < n; ++i) {
         double incoor[2] = {inX[i], inY[i]};
         // GCTP leaves the pair alone for a point it cannot project.
         double outcoor[2] = {NAN, NAN};
         long iflg = 0;
-        if (debug) std::printf("calling gctp x=%f y=%f\n", incoor[0], incoor[1]);
-        gctp(incoor, &in.sys, &in.zone, in.parm, &in.unit, &in.datum, &files.ipr, files.efile, &files.jpr,
-             files.pfile, outcoor, &out.sys, &out.zone, out.parm, &out.unit, &out.datum, files.fn27, files.fn83,
-             &iflg);
-        if (debug) std::printf("back from gctp x=%f y=%f\n", outcoor[0], outcoor[1]);
+        if (debug_) std::printf("calling gctp x=%f y=%f\n", incoor[0], incoor[1]);
+        gctp(incoor, &in_.sys, &in_.zone, in_.parm, &in_.unit, &in_.datum, &files_.ipr, files_.efile, &files_.jpr,
+             files_.pfile, outcoor, &out_.sys, &out_.zone, out_.parm, &out_.unit, &out_.datum, files_.fn27,
+             files_.fn83, &iflg);
+        if (debug_) std::printf("back from gctp x=%f y=%f\n", outcoor[0], outcoor[1]);
         outX[i] = outcoor[0];
         outY[i] = outcoor[1];
-        result |= iflg;
         if (iflg != 0) {
             std::printf("gctp transform ERROR value is %ld\n", iflg);
             displayError(static_cast<int>(iflg));
-            break;
+            error = iflg;
+            return i + 1;
         }
     }
-    return result;
+    return n;
+}
+
+long transformPoints(int n, const double* inX, const double* inY, double* outX, double* outY, GctpSide& in,
+                     GctpSide& out, GctpFiles& files) {
+    GctpSession session(in, out, files);
+    long error = 0;
+    session.transform(n, inX, inY, outX, outY, error);
+    return error;
 }
 
 }  // namespace xolutil

@@ -39,9 +39,29 @@ extern const char* const errorStr[kGctpErrorCount];
 // Prints the text of a GCTP error code, or "Unknown error <code>".
 void displayError(int code);
 
-// Transforms points 0 to n - 1 in order, stopping at the first that GCTP reports an error for:
-// its output holds what GCTP left (NaN where it wrote nothing), later points stay untouched.
-// 0, or the error code of the point at which it stopped.
+// One transformation's run of calls into GCTP, holding the process-wide lock from start to end
+// so that no other transformation changes GCTP's set-up between its points.
+class GctpSession {
+public:
+    GctpSession(GctpSide& in, GctpSide& out, GctpFiles& files);
+    ~GctpSession();
+    GctpSession(const GctpSession&) = delete;
+    GctpSession& operator=(const GctpSession&) = delete;
+
+    // Transforms points 0 to n - 1 in order, stopping at the first that GCTP reports an error
+    // for: its output holds what GCTP left (NaN where it wrote nothing), later points stay
+    // untouched. Returns the number of points written, the failing one included; `error` is
+    // GCTP's code for it, 0 when every point was transformed.
+    int transform(int n, const double* inX, const double* inY, double* outX, double* outY, long& error);
+
+private:
+    GctpSide& in_;
+    GctpSide& out_;
+    GctpFiles& files_;
+    bool debug_;
+};
+
+// All n points in one session: 0, or the error code of the point at which it stopped.
 long transformPoints(int n, const double* inX, const double* inY, double* outX, double* outY, GctpSide& in,
                      GctpSide& out, GctpFiles& files);
 

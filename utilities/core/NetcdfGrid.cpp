@@ -20,6 +20,10 @@ namespace {
 // The library is not thread-safe: one file at a time.
 std::mutex netcdfMutex;
 
+// The classic format is read through a buffer of this size; the library's default, the file
+// system's block (4 KB), would read a 1,000 x 1,000 grid in 500 system calls.
+constexpr std::size_t kReadBuffer = std::size_t(1) << 18;
+
 // By default a failed version-2 call prints and ends the process; here it is an error return.
 void quietNetcdf() {
     static std::once_flag once;
@@ -56,8 +60,11 @@ bool readGrid(const char* fileName, std::unique_ptr<short[]>& grid, std::unique_
               std::unique_ptr<float[]>& lon, long* nx, long* ny, std::unique_ptr<char[]>& time) {
     quietNetcdf();
     const std::lock_guard<std::mutex> lock(netcdfMutex);
-    OpenFile file{ncopen(fileName, NC_NOWRITE)};
-    if (file.id < 0) return false;
+    // Opened with the buffer size given; everything after is the version-2 interface.
+    std::size_t buffer = kReadBuffer;
+    int id = -1;
+    if (nc__open(fileName, NC_NOWRITE, &buffer, &id) != NC_NOERR) return false;
+    const OpenFile file{id};
 
     const int ydim = ncdimid(file.id, "hrapy");
     const int xdim = ncdimid(file.id, "hrapx");

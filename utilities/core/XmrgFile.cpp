@@ -161,35 +161,52 @@ bool XmrgReader::skipHeaderRecords() {
 }
 
 bool XmrgReader::readRows(float* values) {
+    // Each row's frame: its values, its closing word and the next row's opening word. Rows are
+    // read a block of frames at a time, straight from the file into the block.
     const std::int32_t rowBytes = 2 * columns_;
-    std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[static_cast<std::size_t>(rowBytes) + 1]);
-    if (!row) {
+    const std::size_t frame = static_cast<std::size_t>(rowBytes) + 8;
+    const std::int32_t perBlock = static_cast<std::int32_t>(frame < kBlockBytes ? kBlockBytes / frame : 1);
+    const std::int32_t blockRows = rows_ < perBlock ? rows_ : perBlock;
+    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[frame * (blockRows > 0 ? blockRows : 1)]);
+    if (!block) {
         std::printf("Cannot allocate a row of %i columns.\n", columns_);
         return false;
     }
-    for (std::int32_t j = 0; j < rows_; ++j) {
-        if (!readBytes(row.get(), static_cast<std::size_t>(rowBytes))) return endOfFile();
-        float* out = values + static_cast<std::ptrdiff_t>(j) * columns_;
-        const unsigned char* b = row.get();
-        for (std::int32_t i = 0; i < columns_; ++i) {
-            const auto v = static_cast<std::int16_t>((b[2 * i] << 8) | b[2 * i + 1]);
-            out[i] = static_cast<float>(v / 100.0);
-        }
-        std::int32_t end = 0;
-        if (!readWord(end)) return endOfFile();
-        if (end != rowBytes) std::printf("Incorrect byte count(%i) at end of record %i\n", end, record_);
-        std::int32_t next = 0;
-        if (!readWord(next)) {
-            if (j + 1 == rows_) break;
-            return endOfFile();
-        }
-        ++record_;
-        if (next != rowBytes) {
-            std::printf("Incorrect byte count (%i) at start of record %i.\n", next, record_);
-            // The next row would be read out of its frame.
-            if (j + 1 < rows_) {
-                std::fflush(nullptr);
-                return false;
+    for (std::int32_t first = 0; first < rows_; first += blockRows) {
+        const std::int32_t n = rows_ - first < blockRows ? rows_ - first : blockRows;
+        const bool lastBlock = first + n == rows_;
+        // After the last row the file may end: its opening word is read on its own.
+        const std::size_t want = frame * n - (lastBlock ? 4 : 0);
+        const std::size_t got = std::fread(block.get(), 1, want, file_);
+        for (std::int32_t k = 0; k < n; ++k) {
+            const unsigned char* b = block.get() + frame * k;
+            const std::int32_t j = first + k;
+            // A row is taken only whole; the rows before a cut are checked as they come.
+            if (got < frame * (k + 1) - (j + 1 == rows_ ? 4 : 0)) return endOfFile();
+            // v / 100 rounded to float. For 16-bit v the product with 0.01 rounds to the same
+            // float as the quotient (the suite checks every value), and products vectorize.
+            float* out = values + static_cast<std::ptrdiff_t>(j) * columns_;
+            for (std::int32_t i = 0; i < columns_; ++i) {
+                const auto v = static_cast<std::int16_t>((b[2 * i] << 8) | b[2 * i + 1]);
+                out[i] = static_cast<float>(v * 0.01);
+            }
+            const std::int32_t end = bigEndian32(b + rowBytes);
+            if (end != rowBytes) std::printf("Incorrect byte count(%i) at end of record %i\n", end, record_);
+            std::int32_t next = 0;
+            if (j + 1 == rows_) {
+                // What follows the last row is not read as a row.
+                if (!readWord(next)) break;
+            } else {
+                next = bigEndian32(b + rowBytes + 4);
+            }
+            ++record_;
+            if (next != rowBytes) {
+                std::printf("Incorrect byte count (%i) at start of record %i.\n", next, record_);
+                // The next row would be read out of its frame.
+                if (j + 1 < rows_) {
+                    std::fflush(nullptr);
+                    return false;
+                }
             }
         }
     }

@@ -64,6 +64,7 @@ private:
     bool endOfFile();
     bool inconsistent(std::int32_t start, std::int32_t end);
 
+    static constexpr std::size_t kBlockBytes = 1 << 18;
     std::FILE* file_ = nullptr;
     std::int32_t columns_ = 0;
     std::int32_t rows_ = 0;
