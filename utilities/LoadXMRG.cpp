@@ -4,6 +4,8 @@
 #include <jni.h>
 
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "ClassicLocale.h"
@@ -168,12 +170,15 @@ JNIEXPORT jint JNICALL Java_qev_qevlib_grid_LoadXMRG_jniGetXMRG(JNIEnv* env, jcl
                         cells);
             return -1;
         }
-        jfloat* values = env->GetFloatArrayElements(array, nullptr);
-        if (values == nullptr) return -1;
-        const bool read = reader.readRows(values);
-        // A grid that could not be read whole is not handed over.
-        env->ReleaseFloatArrayElements(array, values, read ? 0 : JNI_ABORT);
-        if (!read) return -1;
+        // The rows are read whole before any value is handed over.
+        std::unique_ptr<float[]> values(new (std::nothrow) float[static_cast<std::size_t>(cells) + 1]);
+        if (!values) {
+            std::printf("(jni) cannot allocate a grid of %d values\n", cells);
+            return -1;
+        }
+        if (!reader.readRows(values.get())) return -1;
+        env->SetFloatArrayRegion(array, 0, cells, values.get());
+        if (env->ExceptionCheck()) return -1;
         reader.close();
         std::printf("hrapi: %d\n", header.originI);
         std::printf("hrapj: %d\n", header.originJ);
