@@ -24,17 +24,9 @@ namespace {
 // Hands the scan time to the QevTime object's set(String). False with the failure printed, or
 // with the exception of the lookup or of the method pending.
 bool setScanTime(JNIEnv* env, jobject time, const char* text) {
-    jclass cls = env->GetObjectClass(time);
-    if (cls == nullptr) {
-        std::printf("(jni)Failed to find QevTime java class\n");
-        return false;
-    }
-    jmethodID set = env->GetMethodID(cls, "set", "(Ljava/lang/String;)I");
-    env->DeleteLocalRef(cls);
-    if (set == nullptr) {
-        std::printf("(jni)Failed to find QevTime.set(String)\n");
-        return false;
-    }
+    jmethodID set = holderMethod(env, time, "set", "(Ljava/lang/String;)I", "(jni)Failed to find QevTime.set(String)\n",
+                                 "(jni)Failed to find QevTime java class\n");
+    if (set == nullptr) return false;
     jstring s = jnib::newJavaString(env, text, static_cast<int>(std::strlen(text)));
     if (s == nullptr) return false;
     std::printf("date/time is %s\n", text);

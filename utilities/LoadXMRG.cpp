@@ -19,17 +19,9 @@ namespace xolutil {
 enum NoYes { No = 0, Yes = 1 };
 
 NoYes timeIsDefined(jobject time, JNIEnv* env) {
-    jclass cls = env->GetObjectClass(time);
-    if (cls == nullptr) {
-        std::printf("(jni)Failed to find QevTime java class\n");
-        return No;
-    }
-    jmethodID isDefined = env->GetMethodID(cls, "isDefined", "()Z");
-    env->DeleteLocalRef(cls);
-    if (isDefined == nullptr) {
-        std::printf("(jni)Failed to find QevTime.isDefined()\n");
-        return No;
-    }
+    jmethodID isDefined = holderMethod(env, time, "isDefined", "()Z", "(jni)Failed to find QevTime.isDefined()\n",
+                                       "(jni)Failed to find QevTime java class\n");
+    if (isDefined == nullptr) return No;
     const jboolean defined = env->CallBooleanMethod(time, isDefined);
     if (env->ExceptionCheck()) return No;
     return defined ? Yes : No;
@@ -44,17 +36,10 @@ int scanTimeToQevTime(const char* year, const char* month, const char* day, cons
     scanTimeTexts(year, month, day, hour, date, tm);
     std::printf("dt: %s\n", date.c_str());
     std::printf("tm: %s\n", tm.c_str());
-    jclass cls = env->GetObjectClass(time);
-    if (cls == nullptr) {
-        std::printf("(jni)Failed to find QevTime java class\n");
-        return -1;
-    }
-    jmethodID set = env->GetMethodID(cls, "set", "(Ljava/lang/String;Ljava/lang/String;)I");
-    env->DeleteLocalRef(cls);
-    if (set == nullptr) {
-        std::printf("(jni)Failed to find QevTime.set(String, String)\n");
-        return -1;
-    }
+    jmethodID set = holderMethod(env, time, "set", "(Ljava/lang/String;Ljava/lang/String;)I",
+                                 "(jni)Failed to find QevTime.set(String, String)\n",
+                                 "(jni)Failed to find QevTime java class\n");
+    if (set == nullptr) return -1;
     jstring jdate = jnib::newJavaString(env, date.data(), static_cast<int>(date.size()));
     if (jdate == nullptr) return -1;
     jstring jtime = jnib::newJavaString(env, tm.data(), static_cast<int>(tm.size()));

@@ -10,36 +10,41 @@ bool missing(const void* arg, const char* message) {
     return true;
 }
 
-jfieldID holderField(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message) {
+namespace {
+
+template <class Id>
+Id lookup(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message,
+          const char* classMessage, Id (JNIEnv::*find)(jclass, const char*, const char*)) {
     jclass cls = env->GetObjectClass(holder);
-    jfieldID id = cls != nullptr ? env->GetFieldID(cls, name, sig) : nullptr;
+    if (cls == nullptr) {
+        std::printf("%s", classMessage != nullptr ? classMessage : message);
+        return nullptr;
+    }
+    Id id = (env->*find)(cls, name, sig);
+    env->DeleteLocalRef(cls);
     if (id == nullptr) std::printf("%s", message);
-    if (cls != nullptr) env->DeleteLocalRef(cls);
     return id;
 }
 
-jmethodID holderMethod(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message) {
-    jclass cls = env->GetObjectClass(holder);
-    jmethodID id = cls != nullptr ? env->GetMethodID(cls, name, sig) : nullptr;
-    if (id == nullptr) std::printf("%s", message);
-    if (cls != nullptr) env->DeleteLocalRef(cls);
-    return id;
+}  // namespace
+
+jfieldID holderField(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message,
+                     const char* classMessage) {
+    return lookup(env, holder, name, sig, message, classMessage, &JNIEnv::GetFieldID);
+}
+
+jmethodID holderMethod(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message,
+                       const char* classMessage) {
+    return lookup(env, holder, name, sig, message, classMessage, &JNIEnv::GetMethodID);
 }
 
 bool setIntContainers(JNIEnv* env, const jobject* holders, const jint* values, int n) {
     jfieldID ids[4] = {};
     for (int i = 0; i < n && i < 4; ++i) {
-        jclass cls = env->GetObjectClass(holders[i]);
-        if (cls == nullptr) {
-            std::printf("(jni) Failed to get class for intContainer\n");
-            return false;
-        }
-        ids[i] = env->GetFieldID(cls, "value", "I");
-        env->DeleteLocalRef(cls);
-        if (ids[i] == nullptr) {
-            std::printf("(jni)Failed to find field ID for 'value' for intContainer\n");
-            return false;
-        }
+        ids[i] = holderField(env, holders[i], "value", "I",
+                             "(jni)Failed to find field ID for 'value' for intContainer\n",
+                             "(jni) Failed to get class for intContainer\n");
+        if (ids[i] == nullptr) return false;
     }
     for (int i = 0; i < n && i < 4; ++i) env->SetIntField(holders[i], ids[i], values[i]);
     return true;

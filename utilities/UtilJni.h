@@ -36,10 +36,12 @@ private:
 // Prints `message` when `arg` is null: the bridges' guard for an argument the call reads.
 bool missing(const void* arg, const char* message);
 
-// The field of `holder`'s own class; null (message printed, exception pending) when missing.
-jfieldID holderField(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message);
-// The method of `holder`'s own class; null (message printed, exception pending) when missing.
-jmethodID holderMethod(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message);
+// The field or method of `holder`'s own class; null when missing, with `message` printed and the
+// exception pending (`classMessage`, when given, is printed should the class itself be missing).
+jfieldID holderField(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message,
+                     const char* classMessage = nullptr);
+jmethodID holderMethod(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message,
+                       const char* classMessage = nullptr);
 
 // Sets the int field "value" of each of n intContainer holders, each looked up on its own class
 // before any is set. False (message printed, exception pending) when one lacks it.

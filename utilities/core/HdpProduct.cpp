@@ -31,42 +31,34 @@ std::string_view field(const char* buffer, int length, int offset, int width) {
     return {buffer + offset, static_cast<std::size_t>(width < length - offset ? width : length - offset)};
 }
 
-// Leading white space and a sign, as the C text conversions take them; the rest for from_chars.
-std::string_view numberStart(std::string_view s, bool& negative) {
+// The number at the start of a field as the C text conversions read it (leading white space,
+// a sign, the digits), but never beyond the field. ec is from_chars's verdict.
+template <class T>
+std::errc fieldNumber(std::string_view s, T& v) {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
-    negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    return s.substr(i);
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) return std::errc::invalid_argument;
+    const auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v);
+    (void)end;
+    if (ec == std::errc() && negative) v = -v;
+    return ec;
 }
 
 // Decimal number at the start of the field, 0 when there is none; NaN when out of range.
 double fieldDouble(std::string_view s) {
-    bool negative = false;
-    const std::string_view t = numberStart(s, negative);
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) return 0.0;
     double v = 0.0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    (void)end;
+    const std::errc ec = fieldNumber(s, v);
     if (ec == std::errc::result_out_of_range) return NAN;
-    if (ec != std::errc()) return 0.0;
-    return negative ? -v : v;
+    return ec == std::errc() ? v : 0.0;
 }
 
 // Whole number at the start of the field, 0 when there is none or it does not fit 16 bits
 // (the header holds its counts and codes as 16-bit integers).
 short fieldShort(std::string_view s) {
-    bool negative = false;
-    const std::string_view t = numberStart(s, negative);
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) return 0;
     int v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    (void)end;
-    if (ec != std::errc()) return 0;
-    if (negative) v = -v;
+    if (fieldNumber(s, v) != std::errc()) return 0;
     return v >= -32768 && v <= 32767 ? static_cast<short>(v) : 0;
 }
 
