@@ -85,6 +85,14 @@ JNIEXPORT jlong JNICALL Java_qev_map_transform_CoordinateTransform_gctp(
             std::printf("pFile is [%s]\n", files.pfile);
         }
         if (n < 1) return -1;
+        // GCTP's own range check lets system 31 through, for which it has no projection at all:
+        // its first point would end the process.
+        for (const GctpSide* side : {&in, &out}) {
+            if (side->sys == 31) {
+                std::printf("gctp: GCTP has no projection system %ld\n", side->sys);
+                return -1;
+            }
+        }
         if (missing(inParm, "gctp: null parameter array passed in\n") ||
             missing(outParm, "gctp: null parameter array passed in\n"))
             return -1;

@@ -112,11 +112,11 @@ JNIEXPORT jint JNICALL Java_qev_qevlib_grid_LoadXMRG_jniGetXMRG(JNIEnv* env, jcl
         if (!reader.readGridHeader(header) || !reader.readProductInfo(info)) return -1;
 
         // Scan time; a conversion that fails (its exception pending) ends the call there.
-        NoYes defined = No;
-        if (std::string_view(info.validDateTime) != "NULL") {
-            defined = getScanTimeFromDateField(info.validDateTime, time, env);
-            if (env->ExceptionCheck()) return -1;
-        }
+        // A time already defined keeps its value unless the file has a valid time.
+        NoYes defined = std::string_view(info.validDateTime) != "NULL"
+                            ? getScanTimeFromDateField(info.validDateTime, time, env)
+                            : timeIsDefined(time, env);
+        if (env->ExceptionCheck()) return -1;
         if (!defined) {
             defined = getScanTimeFromFileName(const_cast<char*>(name.c_str()), time, env);
             if (env->ExceptionCheck()) return -1;

@@ -238,6 +238,9 @@ class CoordinateTransformTest {
                 Arguments.of("null input parameters", (Change) c -> c.in = new Side(0, 0, null, 4, 12)),
                 Arguments.of("null output parameters", (Change) c -> c.out = new Side(1, 15, null, 2, 12)),
                 Arguments.of("null error file name", (Change) c -> c.errorFile = null),
+                // GCTP lets system 31 past its range check but has no projection for it.
+                Arguments.of("output system 31", (Change) c -> c.out = new Side(31, 0, new double[15], 2, 12)),
+                Arguments.of("input system 31", (Change) c -> c.in = new Side(31, 0, new double[15], 2, 12)),
                 Arguments.of("null fn27 name", (Change) c -> c.f27 = null),
                 // Both State Plane files are required, whatever the projections.
                 Arguments.of("missing fn83 file", (Change) c -> c.f83 = fn83 + ".absent"),

@@ -111,6 +111,25 @@ class LoadXMRGTest {
     }
 
     @Test
+    void aTimeAlreadyDefinedIsKeptUnlessTheFileHasAValidTime() {
+        QevTime before = new QevTime();
+        before.set("01jan1999", "0600");
+        Call c = new Call(grid(Fixtures.productInfo(38, SAVE, null)).write(dir.resolve("xmrg0714200312z-kept")));
+        c.time = before;
+        assertEquals(0, c.run());
+        assertEquals("01jan1999", before.date);
+        assertEquals(1, before.sets);
+        assertArrayEquals(VALUES, c.values());
+
+        QevTime replaced = new QevTime();
+        replaced.set("01jan1999", "0600");
+        Call d = new Call(grid(Fixtures.productInfo(66, SAVE, VALID)).write(dir.resolve("xmrg-replaced")));
+        d.time = replaced;
+        assertEquals(0, d.run());
+        assertEquals("14jul2003", replaced.date);
+    }
+
+    @Test
     void holdersOfDifferentClassesAreEachWritten() {
         Call c = new Call(grid(null).write(dir.resolve("xmrg0714200312z")));
         c.holders[1] = new LoadHDPTest.OtherInt();
