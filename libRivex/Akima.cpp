@@ -12,26 +12,27 @@ namespace {
 constexpr int kRoutineCoefficients = 37;
 constexpr int kRoutineInterpolate = 38;
 
+// An error of severity 4: the message and the code; the routine's outputs stay as they are.
+void fail(int routine, int errornumber, const char* message, int& errorcode, views::Text errormessage) {
+    errormessage.assign(message);
+    encodeerrorcode(routine, errornumber, kSeverityError, errorcode);
+}
+
 constexpr const char* kNotIncreasing = "Independent variable is not unique and increasing.";
 
 }  // namespace
 
 void akimacoefficients(int npts, views::Vec<const double> x, views::Vec<const double> y, views::Vec<double> t,
                        int& errorcode, views::Text errormessage) {
-    int errornumber = 0;
-    int severity = 0;
     const int n = npts;
     if (n < 3) {
         // Too few points for the slope weights; the caller's slopes stay as they are.
-        encodeerrorcode(kRoutineCoefficients, errornumber, severity, errorcode);
+        encodeerrorcode(kRoutineCoefficients, 0, 0, errorcode);
         return;
     }
     const std::unique_ptr<double[]> work(new (std::nothrow) double[static_cast<std::size_t>(n)]);
     if (!work) {
-        errornumber = 13;
-        severity = kSeverityError;
-        errormessage.assign("Cannot allocate memory for dynamic array.");
-        encodeerrorcode(kRoutineCoefficients, errornumber, severity, errorcode);
+        fail(kRoutineCoefficients, 13, "Cannot allocate memory for dynamic array.", errorcode, errormessage);
         return;
     }
     const views::Vec<double> m(work.get(), n);
@@ -39,10 +40,7 @@ void akimacoefficients(int npts, views::Vec<const double> x, views::Vec<const do
         const double d = x(k) - x(k - 1);
         // Written so that a NaN abscissa is rejected too.
         if (!(d > 0.0)) {
-            errornumber = 12;
-            severity = kSeverityError;
-            errormessage.assign(kNotIncreasing);
-            encodeerrorcode(kRoutineCoefficients, errornumber, severity, errorcode);
+            fail(kRoutineCoefficients, 12, kNotIncreasing, errorcode, errormessage);
             return;
         }
         m(k - 1) = (y(k) - y(k - 1)) / d;
@@ -84,53 +82,39 @@ void akimacoefficients(int npts, views::Vec<const double> x, views::Vec<const do
             t(i) = (w1 * s1 + w2 * s2) / (w1 + w2);
         }
     }
-    encodeerrorcode(kRoutineCoefficients, errornumber, severity, errorcode);
+    encodeerrorcode(kRoutineCoefficients, 0, 0, errorcode);
 }
 
 void akimainterpolate(int npoints, views::Vec<const double> x, views::Vec<const double> y,
                       views::Vec<const double> t, double xinp, double& yout, int& errorcode,
                       views::Text errormessage) {
-    int errornumber = 0;
-    int severity = 0;
     const int n = npoints;
     const double xv = xinp;
     if (n < 2) {
-        errornumber = 11;
-        severity = kSeverityError;
-        errormessage.assign("Only one data point for interpolation");
-        encodeerrorcode(kRoutineInterpolate, errornumber, severity, errorcode);
+        fail(kRoutineInterpolate, 11, "Only one data point for interpolation", errorcode, errormessage);
         return;
     }
-    if (n == 2) {
-        // A straight line, inside the table and beyond it.
-        const double dx = x(2) - x(1);
-        if (!(dx > 0.0)) {
-            errornumber = 12;
-            severity = kSeverityError;
-            errormessage.assign(kNotIncreasing);
-            encodeerrorcode(kRoutineInterpolate, errornumber, severity, errorcode);
-            return;
-        }
-        yout = y(1) + ((xv - x(1)) / dx) * (y(2) - y(1));
-        encodeerrorcode(kRoutineInterpolate, errornumber, severity, errorcode);
-        return;
-    }
-
-    // Below the table the first segment's cubic serves, at or above its end the last one's.
-    int i = n - 1;
-    for (int k = 1; k <= n - 1; ++k) {
-        if (xv < x(k + 1)) {
-            i = k;
-            break;
+    // Below the table the first segment serves, at or above its end the last one.
+    int i = 1;
+    if (n > 2) {
+        i = n - 1;
+        for (int k = 1; k <= n - 1; ++k) {
+            if (xv < x(k + 1)) {
+                i = k;
+                break;
+            }
         }
     }
     const double dx = x(i + 1) - x(i);
     if (!(dx > 0.0)) {
-        // A segment of no width (two equal x values) has no cubic.
-        errornumber = 12;
-        severity = kSeverityError;
-        errormessage.assign(kNotIncreasing);
-        encodeerrorcode(kRoutineInterpolate, errornumber, severity, errorcode);
+        // A segment of no width (two equal x values) has neither line nor cubic.
+        fail(kRoutineInterpolate, 12, kNotIncreasing, errorcode, errormessage);
+        return;
+    }
+    if (n == 2) {
+        // A straight line, inside the table and beyond it.
+        yout = y(1) + ((xv - x(1)) / dx) * (y(2) - y(1));
+        encodeerrorcode(kRoutineInterpolate, 0, 0, errorcode);
         return;
     }
     const double h = xv - x(i);
@@ -140,12 +124,13 @@ void akimainterpolate(int npoints, views::Vec<const double> x, views::Vec<const 
     const double h3 = h2 * h;
     yout = y(i) + t(i) * h + ((3.0 * slope - 2.0 * t(i) - t(i + 1)) / dx) * h2 +
            ((t(i) + t(i + 1) - 2.0 * slope) * h3) / (dx * dx);
+    int severity = 0;
     if (xv < x(1) || xv > x(n)) {
         // Said in the buffer only: no error number is defined for it, so the code stays 0.
         severity = kSeverityWarning;
         errormessage.assign("Value is extrapolated from cubic spline");
     }
-    encodeerrorcode(kRoutineInterpolate, errornumber, severity, errorcode);
+    encodeerrorcode(kRoutineInterpolate, 0, severity, errorcode);
 }
 
 }  // namespace rivex
