@@ -312,7 +312,10 @@ private:
         ++f_;
     }
 
-    void place(int endcol, const char* s, int len) { std::memcpy(area_ + endcol - len, s, static_cast<std::size_t>(len)); }
+    // Copies a field or piece so that it ends at work-area column endcol.
+    void place(int endcol, const char* s, int len) {
+        std::memcpy(area_ + endcol - len, s, static_cast<std::size_t>(len));
+    }
 
     // A full work area hands its first record on, so that a group of any length loses no field.
     void makeroom() {

@@ -43,7 +43,8 @@ struct Value {
 Value value(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& t, double xv,
             int n = kTableSize) {
     Value v;
-    akimainterpolate(n == kTableSize ? static_cast<int>(x.size()) : n, in(x), in(y), in(t), xv, v.y, v.code, v.msg.text());
+    akimainterpolate(n == kTableSize ? static_cast<int>(x.size()) : n, in(x), in(y), in(t), xv, v.y, v.code,
+                     v.msg.text());
     return v;
 }
 
@@ -122,7 +123,8 @@ TEST(Akima, FlatStretchHasZeroSlopeAndNoOvershoot) {
 
 TEST(AkimaInterpolate, TablePointsGiveTheirValues) {
     const Slopes s = slopes(kAkimaX, kAkimaY);
-    for (std::size_t k = 0; k + 1 < kAkimaX.size(); ++k) EXPECT_EQ(value(kAkimaX, kAkimaY, s.t, kAkimaX[k]).y, kAkimaY[k]);
+    for (std::size_t k = 0; k + 1 < kAkimaX.size(); ++k)
+        EXPECT_EQ(value(kAkimaX, kAkimaY, s.t, kAkimaX[k]).y, kAkimaY[k]) << kAkimaX[k];
     // The last point is the far end of the last cubic.
     EXPECT_NEAR(value(kAkimaX, kAkimaY, s.t, 15.0).y, 85.0, 1e-12);
 }

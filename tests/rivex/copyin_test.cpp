@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         // columns 77-80 out.
         DeckCase{"kk_pn_pieces",
                  {"*FREE", "KK ABCDEFGHIJ" + kDigits.substr(11), "PNX " + kDigits.substr(2, 72) + "LOST"},
-                 {rec(1, "PN", "KK", "ABCDEFGH" + ("IJ" + kDigits.substr(11)).substr(0, 64) + "   " + kDigits.substr(73)),
+                 {rec(1, "PN", "KK",
+                      "ABCDEFGH" + ("IJ" + kDigits.substr(11)).substr(0, 64) + "   " + kDigits.substr(73)),
                   rec(2, "ZZ", "PN", f8("X") + kDigits.substr(2, 72)), rec(3, "  ", "ZZ")}},
         // In fixed mode "KK" is a fixed card.
         DeckCase{"kk_fixed", {"KK SUB1 Sub", "ZZ"}, {rec(1, "ZZ", "KK", "   SUB1 Sub"), rec(2, "  ", "ZZ")}},

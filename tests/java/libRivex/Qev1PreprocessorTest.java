@@ -66,7 +66,8 @@ class Qev1PreprocessorTest {
             {-1, empty, dir.resolve("empty.out")},
         };
         for (Object[] c : cases) {
-            assertEquals((int) c[0], Qev1Preprocessor.jniCopyin(c[1].toString(), c[2].toString()), c[1] + " -> " + c[2]);
+            assertEquals((int) c[0], Qev1Preprocessor.jniCopyin(c[1].toString(), c[2].toString()),
+                    c[1] + " -> " + c[2]);
         }
         assertEquals(List.of(new String(text, StandardCharsets.ISO_8859_1).split("\n")),
                 Files.readAllLines(in, StandardCharsets.ISO_8859_1));
