@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake_jni.h"
+#include "libRivex_Interpolation.h"
 #include "libRivex_LossInitialConstant.h"
 #include "libRivex_LossScs.h"
 #include "libRivex_RouteMuskingum.h"
@@ -99,6 +100,33 @@ const BridgeCase kBridges[] = {
          return Outcome{{number.i[0], severity.i[0]}, {}, name.text};
      },
      {{77, 78}, {}, "n"}},
+    // A table with two equal x values, and a table of one point.
+    {"jniAkimaCoefficients", 4,
+     [](Jvm& jvm) {
+         Array x = Array::doubles({0, 1, 1}), y = Array::doubles({2, 3, 4}), t = Array::doubles({5, 6, 7}),
+               err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_Interpolation_jniAkimaCoefficients)>(
+             "Java_libRivex_Interpolation_jniAkimaCoefficients");
+         if (f != nullptr) f(jvm.env(), nullptr, 3, x.jd(), y.jd(), t.jd(), err.ji(), msg.j());
+         Outcome o{err.i, x.d, msg.text};
+         for (const Array* a : {&y, &t}) o.doubles.insert(o.doubles.end(), a->d.begin(), a->d.end());
+         return o;
+     },
+     {{77}, {0, 1, 1, 2, 3, 4, 5, 6, 7}, "m"}},
+    {"jniAkimaInterpolate", 5,
+     [](Jvm& jvm) {
+         Array x = Array::doubles({1}), y = Array::doubles({2}), t = Array::doubles({3}), yout = Array::doubles({4}),
+               err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_Interpolation_jniAkimaInterpolate)>(
+             "Java_libRivex_Interpolation_jniAkimaInterpolate");
+         if (f != nullptr) f(jvm.env(), nullptr, 1, x.jd(), y.jd(), t.jd(), 1.0, yout.jd(), err.ji(), msg.j());
+         Outcome o{err.i, x.d, msg.text};
+         for (const Array* a : {&y, &t, &yout}) o.doubles.insert(o.doubles.end(), a->d.begin(), a->d.end());
+         return o;
+     },
+     {{77}, {1, 2, 3, 4}, "m"}},
 };
 
 TEST(BridgePinFailure, NothingIsHandedBackAndEveryPinIsReleased) {
