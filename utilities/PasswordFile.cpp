@@ -203,54 +203,6 @@ long toUtf8(const jchar* s, std::size_t n, char* out) {
     return reinterpret_cast<char*>(o) - out;
 }
 
-// Decodes strict UTF-8 into UTF-16 at `out` (at most one unit a byte); -1 when the bytes are not
-// valid UTF-8 (overlong forms, surrogates and values beyond U+10FFFF included).
-long fromUtf8(const char* text, std::size_t n, jchar* out) {
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
-    jchar* o = out;
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned b = s[i];
-        char32_t c = 0;
-        std::size_t more = 0;
-        unsigned lo = 0x80;
-        unsigned hi = 0xBF;
-        if (b < 0x80) {
-            c = b;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            c = b & 0x1F;
-            more = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            c = b & 0x0F;
-            more = 2;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            c = b & 0x07;
-            more = 3;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        } else {
-            return -1;
-        }
-        for (std::size_t k = 1; k <= more; ++k) {
-            if (i + k >= n) return -1;
-            const unsigned t = s[i + k];
-            if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF)) return -1;
-            c = (c << 6) | (t & 0x3F);
-        }
-        i += more + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            *o++ = static_cast<jchar>(0xD800 + (c >> 10));
-            *o++ = static_cast<jchar>(0xDC00 + (c & 0x3FF));
-        } else {
-            *o++ = static_cast<jchar>(c);
-        }
-    }
-    return o - out;
-}
-
 // Appends the standard UTF-8 of Java string `s` (of `n` characters) at `out`, read through the
 // UTF-16 buffer `chars`, which it wipes again. GetStringUTFChars would give modified UTF-8, with
 // characters beyond the BMP as six-byte surrogate pairs. -1 when the string holds one of the
@@ -266,16 +218,6 @@ long appendUtf8(JNIEnv* env, jstring s, jsize n, Wiped<jchar>& chars, const char
     if (written == 0) written = toUtf8(chars.get(), static_cast<std::size_t>(n), out);
     chars.wipe();
     return written;
-}
-
-// A Java string of a name from the password database. Names in valid UTF-8 are decoded; any
-// other bytes are taken one by one as Latin-1, so Java always gets valid text.
-jstring javaName(JNIEnv* env, const char* name) {
-    const std::size_t n = std::strlen(name);
-    std::vector<jchar> chars(n == 0 ? 1 : n);
-    const long m = fromUtf8(name, n, chars.data());
-    if (m < 0) return jnib::newJavaString(env, name, static_cast<int>(n));
-    return env->NewString(chars.data(), static_cast<jsize>(m));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -864,7 +806,8 @@ JNIEXPORT void JNICALL Java_qev_security_PasswordFile_getAvailOSLogins(JNIEnv* e
         while (const struct passwd* pw = getpwent()) {
             if (pw->pw_uid <= kMinListedUid) continue;
             std::printf("login = %s\n", pw->pw_name);
-            jstring name = javaName(env, pw->pw_name);
+            // Valid modified UTF-8 whatever bytes the database holds.
+            jstring name = jnib::newJavaString(env, pw->pw_name, static_cast<int>(std::strlen(pw->pw_name)));
             if (name == nullptr) break;
             env->CallVoidMethod(jLogins, addElement, name);
             env->DeleteLocalRef(name);
