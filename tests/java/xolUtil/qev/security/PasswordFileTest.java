@@ -423,10 +423,17 @@ class PasswordFileTest {
 
     // --- the password database -----------------------------------------------------------------
 
-    /** Login names with user ids above 10, in the order of /etc/passwd (the only source here). */
+    /** Login names with user ids above 10, in the order getent(1) walks the password database. */
     static List<String> passwdLogins() throws IOException {
+        Process getent = new ProcessBuilder("getent", "passwd").redirectErrorStream(true).start();
+        String all = new String(getent.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        try {
+            assertEquals(0, getent.waitFor(), all);
+        } catch (InterruptedException e) {
+            throw new IOException(e);
+        }
         List<String> names = new ArrayList<>();
-        for (String line : Files.readAllLines(Path.of("/etc/passwd"), StandardCharsets.UTF_8)) {
+        for (String line : all.split("\n")) {
             String[] f = line.split(":", -1);
             if (f.length >= 3 && Long.parseLong(f[2]) > 10) names.add(f[0]);
         }
