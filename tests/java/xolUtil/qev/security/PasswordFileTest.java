@@ -59,6 +59,7 @@ class PasswordFileTest {
     @AfterAll
     static void unlock() throws IOException {
         Files.deleteIfExists(MARKER);
+        Files.deleteIfExists(LOG);
         if (lock != null) lock.release();
         if (lockChannel != null) lockChannel.close();
     }
@@ -360,6 +361,21 @@ class PasswordFileTest {
         standIn.script(OK_SCRIPT);
         assertTrue(validate("alice", password).value());
         assertEquals(before, Files.size(LOG));
+    }
+
+    @Test
+    void helperThatCannotBeStartedIsReportedAndReaped() throws IOException {
+        Files.deleteIfExists(LOG);
+        Files.writeString(MARKER, "");
+        // Installed right, but no program: exec fails in the child, which the parent logs.
+        Files.writeString(standIn.helper, "not a program\n");
+        StandIn.chmod(standIn.helper, 04755);
+        assertFalse(validate("alice", "s3cret").value());
+        assertFalse(standIn.started());
+        String log = logText();
+        assertTrue(log.contains("launching [" + standIn.helperPath() + "]\n"), log);
+        assertTrue(log.contains("failed to exec [" + standIn.helperPath() + "] Exec format error(8)"), log);
+        assertFalse(log.contains("Validating user"), log);
     }
 
     static Stream<Arguments> plantedFiles() {
