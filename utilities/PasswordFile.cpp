@@ -21,8 +21,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdarg>
 #include <cstddef>
@@ -679,7 +679,8 @@ bool startProc(Exchange& ex) {
 }
 
 bool lineIs(const char* line, int n, const char* text) {
-    return static_cast<std::size_t>(n) == std::strlen(text) && std::memcmp(line, text, static_cast<std::size_t>(n)) == 0;
+    const std::size_t size = static_cast<std::size_t>(n);
+    return size == std::strlen(text) && std::memcmp(line, text, size) == 0;
 }
 
 void logResponse(const char* response, int n, const ProtocolLine& line) {
@@ -712,7 +713,8 @@ bool exchange(Exchange& ex, const ProtocolLine& line) {
         if (ex.timedOut) return false;
         logResponse(buffer, n, line);
     }
-    if (memmem(buffer, static_cast<std::size_t>(n), "user verification:", 18) != nullptr && !line.heldIn(buffer, static_cast<std::size_t>(n)))
+    const std::size_t size = static_cast<std::size_t>(n);
+    if (memmem(buffer, size, "user verification:", 18) != nullptr && !line.heldIn(buffer, size))
         logLine("result: %s\n", buffer);
     return lineIs(buffer, n, "user verification:successful");
 }
@@ -831,7 +833,8 @@ JNIEXPORT jboolean JNICALL Java_qev_security_PasswordFile_haveOsUser(JNIEnv* env
         std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
         struct passwd entry {};
         struct passwd* found = nullptr;
-        while (getpwnam_r(name.data(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+        while (getpwnam_r(name.data(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+               buffer.size() < (1u << 20))
             buffer.resize(buffer.size() * 2);
         return found != nullptr ? static_cast<jboolean>(JNI_TRUE) : static_cast<jboolean>(JNI_FALSE);
     });

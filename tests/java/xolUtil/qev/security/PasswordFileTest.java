@@ -110,8 +110,9 @@ class PasswordFileTest {
                         "alice", "s3cret", false, lines(LOGIN_LINE)),
                 Arguments.of("lines arriving in pieces", "raw:re|pause|raw:ad|pause|raw:y\\n|read|raw:user verif|pause"
                         + "|raw:ication:successful\\n", "alice", "s3cret", true, lines(LOGIN_LINE)),
-                Arguments.of("two response lines in one write", "say:ready|read|raw:ready\\nuser verification:successful\\n",
-                        "alice", "s3cret", true, lines(LOGIN_LINE)),
+                Arguments.of("two response lines in one write",
+                        "say:ready|read|raw:ready\\nuser verification:successful\\n", "alice", "s3cret", true,
+                        lines(LOGIN_LINE)),
                 // Read by pieces of 99 bytes, the tail would count as a second prompt line.
                 Arguments.of("an overlong line is one line", "say:" + x150 + "|read|say:ready|read"
                         + "|say:user verification:successful", "alice", "s3cret", true, lines("", LOGIN_LINE)),
@@ -128,9 +129,9 @@ class PasswordFileTest {
                 Arguments.of("empty password", OK_SCRIPT, "alice", "", true, lines("Login=alice:Password=")),
                 // U+1D11E beyond the BMP: four bytes of UTF-8, not a six-byte surrogate pair.
                 Arguments.of("standard UTF-8", OK_SCRIPT, "j\u00fcrgen", "p\u20ac\uD834\uDD1E", true,
-                        new byte[] {'L', 'o', 'g', 'i', 'n', '=', 'j', (byte) 0xC3, (byte) 0xBC, 'r', 'g', 'e', 'n', ':',
-                            'P', 'a', 's', 's', 'w', 'o', 'r', 'd', '=', 'p', (byte) 0xE2, (byte) 0x82, (byte) 0xAC,
-                            (byte) 0xF0, (byte) 0x9D, (byte) 0x84, (byte) 0x9E, '\n'}));
+                        new byte[] {'L', 'o', 'g', 'i', 'n', '=', 'j', (byte) 0xC3, (byte) 0xBC, 'r', 'g', 'e', 'n',
+                            ':', 'P', 'a', 's', 's', 'w', 'o', 'r', 'd', '=', 'p', (byte) 0xE2, (byte) 0x82,
+                            (byte) 0xAC, (byte) 0xF0, (byte) 0x9D, (byte) 0x84, (byte) 0x9E, '\n'}));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -184,8 +185,10 @@ class PasswordFileTest {
 
     static Stream<Arguments> installationFaults() {
         return Stream.of(
-                fault("not set-uid", s -> StandIn.chmod(s.helper, 0755), "ERROR: {helper} doesn't have the SUID bit set"),
-                fault("group-writable", s -> StandIn.chmod(s.helper, 04775), "ERROR: {helper} is writable by group or others"),
+                fault("not set-uid", s -> StandIn.chmod(s.helper, 0755),
+                        "ERROR: {helper} doesn't have the SUID bit set"),
+                fault("group-writable", s -> StandIn.chmod(s.helper, 04775),
+                        "ERROR: {helper} is writable by group or others"),
                 fault("writable by others", s -> StandIn.chmod(s.helper, 04757),
                         "ERROR: {helper} is writable by group or others"),
                 fault("not owned by root", s -> {
@@ -239,7 +242,8 @@ class PasswordFileTest {
     static Stream<Arguments> trustedInstallations() {
         return Stream.of(
                 Arguments.of("as installed", (Consumer<StandIn>) s -> {}),
-                Arguments.of("root-owned sticky directory open to all", (Consumer<StandIn>) s -> StandIn.chmod(s.bin, 01777)),
+                Arguments.of("root-owned sticky directory open to all",
+                        (Consumer<StandIn>) s -> StandIn.chmod(s.bin, 01777)),
                 Arguments.of("DWIX_EXE through a symbolic link", (Consumer<StandIn>) s -> {
                     Path link = s.root.resolve("link");
                     try {

@@ -96,7 +96,8 @@ final class StandIn implements AutoCloseable {
 
     @Override
     public void close() throws IOException {
-        for (String v : new String[] {"DWIX_EXE", "STANDIN_SCRIPT", "STANDIN_RECORD", "STANDIN_REPORT", "STANDIN_PIDFILE"})
+        for (String v : new String[] {"DWIX_EXE", "STANDIN_SCRIPT", "STANDIN_RECORD", "STANDIN_REPORT",
+                "STANDIN_PIDFILE"})
             NativeProbe.setenv(v, null);
         try (Stream<Path> all = Files.walk(root)) {
             for (Path p : all.sorted(Comparator.reverseOrder()).toList()) Files.deleteIfExists(p);
