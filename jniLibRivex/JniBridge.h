@@ -13,6 +13,7 @@
 #include "JniSupport.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "Views.h"
 
@@ -47,8 +48,12 @@ public:
     views::Vec<int> ints(jintArray a);
     // Pins a one-element int[] output whose element 0 receives *source just before release.
     void intOut(jintArray a, const int* source);
+    // A string's modified UTF-8 bytes and their count, held until release (strings are released
+    // before the arrays, in the order they were taken). A failure leaves its exception pending,
+    // ok() false and an empty text.
+    std::string_view chars(jstring s);
 
-    // Releases every pinned array with mode 0, in pinning order. Idempotent.
+    // Releases every string, then every pinned array with mode 0, in pinning order. Idempotent.
     void release();
 
     // Appends the trimmed message to the StringBuffer when the code is not 0.
@@ -64,6 +69,11 @@ private:
         const int* source;
     };
     static constexpr int kMaxPins = 16;
+    struct Chars {
+        jstring string;
+        const char* bytes;
+    };
+    static constexpr int kMaxStrings = 4;
 
     void* pin(jarray a, bool isDouble, const int* source, jsize& length);
 
@@ -71,6 +81,8 @@ private:
     bool ok_ = true;
     Pin pins_[kMaxPins];
     int count_ = 0;
+    Chars strings_[kMaxStrings];
+    int nstrings_ = 0;
 };
 
 // Count a routine will touch: negative counts touch nothing.
