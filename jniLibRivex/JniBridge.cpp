@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace jnib {
 
@@ -83,7 +82,7 @@ std::string_view Call::chars(jstring s) {
     return std::string_view(bytes, std::strlen(bytes));
 }
 
-void Call::release() {
+void Call::unpin(bool storeOutputs) {
     for (int i = 0; i < nstrings_; ++i) env_->ReleaseStringUTFChars(strings_[i].string, strings_[i].bytes);
     nstrings_ = 0;
     for (int i = 0; i < count_; ++i) {
@@ -91,7 +90,7 @@ void Call::release() {
         if (p.isDouble) {
             env_->ReleaseDoubleArrayElements(static_cast<jdoubleArray>(p.array), static_cast<jdouble*>(p.elems), 0);
         } else {
-            if (p.source != nullptr) static_cast<jint*>(p.elems)[0] = *p.source;
+            if (storeOutputs && p.source != nullptr) static_cast<jint*>(p.elems)[0] = *p.source;
             env_->ReleaseIntArrayElements(static_cast<jintArray>(p.array), static_cast<jint*>(p.elems), 0);
         }
     }

@@ -1,4 +1,5 @@
-// Bridges of class libRivex.Util: error-code packing and unpacking.
+// Bridges of class libRivex.Util: series conversions, reservoir capacity, earth distance, error codes.
+#include "EarthDistance.h"
 #include "ErrorCode.h"
 #include "JniBridge.h"
 #include "ReservoirCapacity.h"
@@ -24,6 +25,7 @@ JNIEXPORT void JNICALL Java_libRivex_Util_jniChangeTimeInterval(JNIEnv* env, jcl
         auto pValuesOut = call.doubles(jValuesOut);
         if (!call.ok()) return;
         rivex::changetimeinterval(jDtIn, jDtOut, jNumberIn, jNumberOut, pValuesIn, pValuesOut);
+        call.release();
     });
 }
 
@@ -95,7 +97,15 @@ JNIEXPORT void JNICALL Java_libRivex_Util_jniReservoirCapacity(JNIEnv* env, jcla
     });
 }
 
-// --- Error codes -------------------------------------------------------------------------
+// --- Earth distance and error codes ------------------------------------------------------
+
+// Great-circle distance: no arrays, no error code.
+JNIEXPORT jdouble JNICALL Java_libRivex_Util_jniEarthDistance(JNIEnv*, jclass, jdouble jLat1, jdouble jLong1,
+                                                              jdouble jLat2, jdouble jLong2) {
+    double distance = 0.0;
+    rivex::earthdistance(jLat1, jLong1, jLat2, jLong2, distance);
+    return distance;
+}
 
 JNIEXPORT jint JNICALL Java_libRivex_Util_jniEncodeErrorCode(JNIEnv*, jclass, jint jFunctionNumber,
                                                              jint jErrorNumber, jint jSeverity) {

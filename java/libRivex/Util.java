@@ -16,6 +16,8 @@ public final class Util {
     public static native void jniReservoirCapacity(int jNumberValues, double[] jElevationTable, double[] jAreaTable,
             double[] jStorageTable, int[] jErrorCode, StringBuffer jErrorMessage);
 
+    public static native double jniEarthDistance(double jLat1, double jLong1, double jLat2, double jLong2);
+
     public static native int jniEncodeErrorCode(int jFunctionNumber, int jErrorNumber, int jSeverity);
 
     public static native void jniDecodeErrorCode(int jErrorCode, StringBuffer jFunctionName, int[] jErrorNumber,
