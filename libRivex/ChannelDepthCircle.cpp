@@ -3,7 +3,7 @@
 #include "ChannelSection.h"
 #include "ErrorCode.h"
 #include "Message.h"
-#include "SectionMessages.h"
+#include "SectionSupport.h"
 #include "Undefined.h"
 
 namespace rivex {
@@ -22,17 +22,11 @@ void channeldepthcircle(double channelslope, double manningsn, double diameter, 
     auto fail = [&](int number) {
         errornumber = number;
         severity = kSeverityError;
-        depth = kUndefined;
-        area = kUndefined;
-        topwidth = kUndefined;
-        celerity = kUndefined;
+        section::setresults(kUndefined, depth, area, topwidth, celerity);
     };
 
     if (q <= 0.0) {
-        depth = 0.0;
-        area = 0.0;
-        topwidth = 0.0;
-        celerity = 0.0;
+        section::setresults(0.0, depth, area, topwidth, celerity);
     } else if (!(manningsn > 0.0)) {
         section::badmanningsn(manningsn, errormessage);
         fail(11);

@@ -1,4 +1,4 @@
-// Messages and constants shared by the channel-section routines.
+// Messages, constants and result handling shared by the channel-section depth routines.
 #pragma once
 
 #include "Message.h"
@@ -11,6 +11,14 @@ inline constexpr const char* kNoConvergence = "Interative solution for channel d
 // A depth, area, top width or celerity that came out infinite or not a number: the section
 // cannot carry the flow by Manning's formula (no area, a zero derivative), so no depth is given.
 inline constexpr int kErrorNotFinite = 14;
+
+// The four results at once: zeros for a dry channel, the undefined value when no depth is given.
+inline void setresults(double value, double& depth, double& area, double& topwidth, double& celerity) {
+    depth = value;
+    area = value;
+    topwidth = value;
+    celerity = value;
+}
 
 inline void badmanningsn(double n, views::Text msg) {
     appenddoubletostring("Manning's n is zero or negative:", n, " ", msg);
