@@ -231,7 +231,7 @@ void channeldepth8point(double channelslope, views::Vec<const double> x, views::
     const Hydraulics h4 = at(ymin + differencedepth(ymin, depth, y), x, y, manningsn);
     celerity = (h4.conveyance * sqrts - h.conveyance * sqrts) / (h4.area - area);
 
-    if (!std::isfinite(depth) || !std::isfinite(area) || !std::isfinite(topwidth) || !std::isfinite(celerity)) {
+    if (!section::allfinite(depth, area, topwidth, celerity)) {
         section::notfinite(q, errormessage);
         undefine();
         encodeerrorcode(kRoutineFlow, section::kErrorNotFinite, kSeverityError, errorcode);
