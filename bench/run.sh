@@ -48,6 +48,15 @@ cmake --build --preset default --target bench_culvert culvert_bridge_timing
 "$build/bench/bench_culvert" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 cmake --build --preset default --target bench_culvert_bridge
 
+# Shared numerics: Akima slopes and values, and the deck preprocessor per card.
+cmake --build --preset default --target bench_numerics
+"$build/bench/bench_numerics" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# Channel routing: Muskingum-Cunge per computation step and cell beside Muskingum per flow and
+# subreach, 8-point normal depth per call, modified Puls per flow.
+cmake --build --preset default --target bench_channel
+"$build/bench/bench_channel" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
 # Utility library: 10^5 points through the GCTP loop, GCTP itself and PROJ; the 1,000 x 1,000
 # grids through the readers, GDAL and a raw read with byte swap; then the same through the
 # bridges from Java (the readers' trace lines are left out).

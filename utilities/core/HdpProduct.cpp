@@ -94,7 +94,7 @@ int unpackError() {
 }
 
 // The grid origin: the HRAP cell that holds the window's corner, 65 cells west and south of the
-X
+// radar's centre cell; false when it lies outside the int range (a garbled position).
 bool originCell(float centre, int& cell) {
     const float corner = std::floor(centre - 65.0f);
     if (!(corner >= -2147483648.0f && corner < 2147483648.0f)) return false;
