@@ -3,12 +3,14 @@
 // offset 276.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ClassicLocale.h"
 #include "RadarData.h"
 #include "xolutil_test_support.h"
 
@@ -150,6 +152,27 @@ TEST(HdpDecode, HeaderNumbersAreReadWithinTheirFields) {
     const Decoded d = decode(p.rows([](int) { return 0; }).bytes);
     EXPECT_EQ(d.status, 0) << d.out;
     EXPECT_TRUE(Contains(d.out, "nlevels: 256\n"));
+}
+
+TEST(HdpDecode, CommaDecimalLocaleChangesNeitherNumbersNorTraces) {
+    // The virtual machine sets the process locale from the user's environment; the products'
+    // numbers and the bridges' traces keep the decimal point.
+    const std::string bytes = header().rows([](int) { return 20; }).bytes;
+    const Decoded c = decode(bytes);
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing (.ci/deps makes it)";
+    Decoded d;
+    {
+        const ClassicLocale classic;  // as every bridge of the library runs
+        d = decode(bytes);
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_EQ(d.status, 0);
+    EXPECT_EQ(d.hrapx, c.hrapx);
+    EXPECT_EQ(d.hrapy, c.hrapy);
+    EXPECT_EQ(d.grid[0], 100.0f);
+    EXPECT_EQ(d.out, c.out);
+    EXPECT_TRUE(Contains(d.out, "deg_lat:  44.85\n"));
 }
 
 TEST(HdpDecode, FailuresAndTheirStatus) {
