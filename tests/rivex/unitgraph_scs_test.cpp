@@ -26,9 +26,10 @@ struct Graph {
     double sum() const { return std::accumulate(u.begin(), u.begin() + (n > 0 ? n : 0), 0.0); }
 };
 
+// The array has one element beyond the capacity, to show that nothing is written there.
 Graph scs(int interval, double lag, double area, int capacity = 200) {
     Graph g;
-    g.u.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0), 4242.0);
+    g.u.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1, 4242.0);
     unitgraphscs(interval, lag, area, capacity, g.n, out(g.u), g.code, g.msg.text());
     return g;
 }
