@@ -12,10 +12,18 @@ constexpr int kNegativeExcess = 12;
 constexpr int kNoOrdinates = 13;
 
 // Runoff at one point: `start` plus excess(l) x u(kbase - l) for l = lo..hi. Any undefined term,
-// or a running value that has become undefined, makes the point undefined.
+// or a running value that has become undefined, makes the point undefined. `defined` says that
+// no excess value or ordinate is undefined, so only the running value needs testing.
 inline double pointrunoff(double start, int lo, int hi, int kbase, views::Vec<const double> x,
-                          views::Vec<const double> u) {
+                          views::Vec<const double> u, bool defined) {
     double s = start;
+    if (defined) {
+        for (int l = lo; l <= hi; ++l) {
+            if (isundefineddbl(s)) return kUndefined;
+            s += x(l) * u(kbase - l);
+        }
+        return s;
+    }
     for (int l = lo; l <= hi; ++l) {
         const double xl = x(l);
         const double uk = u(kbase - l);
@@ -23,6 +31,12 @@ inline double pointrunoff(double start, int lo, int hi, int kbase, views::Vec<co
         s += xl * uk;
     }
     return s;
+}
+
+bool alldefined(int n, views::Vec<const double> v) {
+    for (int i = 1; i <= n; ++i)
+        if (isundefineddbl(v(i))) return false;
+    return true;
 }
 
 }  // namespace
@@ -52,6 +66,7 @@ void convoluteunitgraph2(int numberunitgraphord, views::Vec<const double> unitgr
     }
 
     const views::Vec<const double> r0 = initialrunoff;
+    const bool defined = alldefined(nx, excess) && alldefined(nu, unitgraphord);
     runoff(1) = r0(1);
     // Point i of the block takes the excess of intervals l < i, answered by ordinate i + 1 - l;
     // points past the block, i = nx + 1 .. nx + nu, are the residual of the next block.
@@ -59,7 +74,7 @@ void convoluteunitgraph2(int numberunitgraphord, views::Vec<const double> unitgr
         const double start = i <= nu ? r0(i) : 0.0;
         const int lo = i <= nu ? 1 : i - nu + 1;
         const int hi = i - 1 < nx ? i - 1 : nx;
-        return pointrunoff(start, lo, hi, i + 1, excess, unitgraphord);
+        return pointrunoff(start, lo, hi, i + 1, excess, unitgraphord, defined);
     };
     for (int i = 2; i <= nx + 1; ++i) runoff(i) = point(i);
     for (int i = nx + 1; i <= nx + nu; ++i) residualrunoff(i - nx) = point(i);
@@ -71,6 +86,7 @@ void convoluteunitgraph(int numberunitgraphord, views::Vec<const double> unitgra
                         views::Vec<const double> excess, views::Vec<double> runoff) {
     const int nu = numberunitgraphord;
     const int nx = numberexcess;
+    const bool defined = alldefined(nx, excess) && alldefined(nu, unitgraphord);
     // Point i takes the excess of intervals 2 .. i + 1 (the first interval's excess is not
     // used), answered by ordinate i + 2 - l. A point before the block's first has no initial
     // runoff to start from.
@@ -78,7 +94,7 @@ void convoluteunitgraph(int numberunitgraphord, views::Vec<const double> unitgra
         const double start = i >= 1 && i <= nu ? initialrunoff(i) : 0.0;
         const int lo = i - nu + 2 > 2 ? i - nu + 2 : 2;
         const int hi = i + 1 < nx ? i + 1 : nx;
-        return pointrunoff(start, lo, hi, i + 2, excess, unitgraphord);
+        return pointrunoff(start, lo, hi, i + 2, excess, unitgraphord, defined);
     };
     for (int i = 1; i <= nx; ++i) runoff(i) = point(i);
     for (int i = nx; i <= nx + nu - 1; ++i) residualrunoff(i - nx + 1) = point(i);
