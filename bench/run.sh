@@ -48,6 +48,10 @@ cmake --build --preset default --target bench_culvert culvert_bridge_timing
 "$build/bench/bench_culvert" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 cmake --build --preset default --target bench_culvert_bridge
 
+# Shared numerics: Akima slopes and values, and the deck preprocessor per card.
+cmake --build --preset default --target bench_numerics
+"$build/bench/bench_numerics" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
 # Runoff: convolution against the bare double loop (ns per excess value x ordinate), and
 # Green-Ampt loss per interval.
 cmake --build --preset default --target bench_runoff

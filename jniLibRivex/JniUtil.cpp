@@ -1,9 +1,18 @@
 // Bridges of class libRivex.Util: error-code packing and unpacking.
+#include "EarthDistance.h"
 #include "ErrorCode.h"
 #include "JniBridge.h"
 #include "libRivex_Util.h"
 
 extern "C" {
+
+// Great-circle distance: no arrays, no error code.
+JNIEXPORT jdouble JNICALL Java_libRivex_Util_jniEarthDistance(JNIEnv*, jclass, jdouble jLat1, jdouble jLong1,
+                                                              jdouble jLat2, jdouble jLong2) {
+    double distance = 0.0;
+    rivex::earthdistance(jLat1, jLong1, jLat2, jLong2, distance);
+    return distance;
+}
 
 JNIEXPORT jint JNICALL Java_libRivex_Util_jniEncodeErrorCode(JNIEnv*, jclass, jint jFunctionNumber,
                                                              jint jErrorNumber, jint jSeverity) {
