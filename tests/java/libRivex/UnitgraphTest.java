@@ -36,7 +36,7 @@ class UnitgraphTest {
             new Size("CLARK", 2.0, 0.0, UNDEF_INT, code(11, 12, 4), "Invalid unitgraph storage parameter: 0.0"),
             new Size("SCS", Double.NaN, 0.0, UNDEF_INT, code(11, 14, 4),
                     "Unitgraph size is too large or undefined: NaN"),
-            // Non-ASCII text comes back as the characters it was.
+            // Text beyond ASCII comes back as the characters it was.
             new Size("Kl\u00e4rung", 2.0, 1.0, UNDEF_INT, code(11, 11, 4), "Invalid unitgraph type: Kl\u00e4rung"),
         };
         for (Size c : cases) {
@@ -46,7 +46,7 @@ class UnitgraphTest {
             Unitgraph.jniUnitgraphSize(60, c.type, c.tp, c.sp, size, err, msg);
             assertEquals(c.size, size[0], c.type);
             assertEquals(c.code, err[0], c.type);
-            if (c.type.chars().allMatch(ch -> ch < 128)) assertEquals(c.message, msg.toString(), c.type);
+            assertEquals(c.message, msg.toString(), c.type);
         }
     }
 
