@@ -1,6 +1,9 @@
 // Bridges of the unit-hydrograph classes: Clark, SCS and Snyder graphs, unit-graph sizes and
 // the convolution of excess into direct runoff.
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <tuple>
 
 #include "JniBridge.h"
 #include "Unitgraph.h"
@@ -16,6 +19,51 @@ long long tablelength(jint jBasinShape, jint jNumberTimeAccumBasinArea) {
     return jBasinShape <= 0 ? jnib::count(jNumberTimeAccumBasinArea) : 0;
 }
 
+// A one-element double array the routine writes (the Clark parameters a Snyder graph found).
+struct Scalar {
+    jdoubleArray array;
+    const char* name;
+};
+
+// The unit-graph bridges pin, in this order: the time-area table (Clark and Snyder), the unit
+// graph, the one-element outputs, the ordinate count and the error code. The routine is called
+// with the table, the graph, the outputs by reference, the count, the code and the message.
+template <std::size_t N, class Routine>
+void unitgraphbridge(JNIEnv* env, jdoubleArray jTable, long long tableLength, jint jMaxNumberOrds,
+                     jdoubleArray jUnitHydrograph, const std::array<Scalar, N>& outputs,
+                     jintArray jNumberUnitgraphOrds, jintArray jErrorCode, jobject jErrorMessage, Routine routine) {
+    jnib::guard(env, [&] {
+        jnib::Call call(env);
+        const bool table = jTable != nullptr || tableLength > 0;
+        if (table) call.need(jTable, "jTimeAccumBasinArea", tableLength);
+        call.need(jUnitHydrograph, "jUnitHydrograph", jnib::count(jMaxNumberOrds));
+        for (const Scalar& o : outputs) call.need(o.array, o.name, 1);
+        call.need(jNumberUnitgraphOrds, "jNumberUnitgraphOrds", 1);
+        call.need(jErrorCode, "jErrorCode", 1);
+        call.need(jErrorMessage, "jErrorMessage");
+        if (!call.ok()) return;
+
+        int numberunitgraphord = 0;
+        int errorcode = 0;
+        jnib::MessageBuffer msg;
+        views::Vec<double> pTable;
+        if (table) pTable = call.doubles(jTable);
+        auto pUnitHydrograph = call.doubles(jUnitHydrograph);
+        std::array<views::Vec<double>, N> pOutputs;
+        for (std::size_t i = 0; i < N; ++i) pOutputs[i] = call.doubles(outputs[i].array);
+        call.intOut(jNumberUnitgraphOrds, &numberunitgraphord);
+        call.intOut(jErrorCode, &errorcode);
+        if (!call.ok()) return;
+        std::apply(
+            [&](auto... output) {
+                routine(pTable, pUnitHydrograph, output(1)..., numberunitgraphord, errorcode, msg.text());
+            },
+            pOutputs);
+        call.release();
+        call.appendMessage(jErrorMessage, errorcode, msg);
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -25,29 +73,13 @@ JNIEXPORT void JNICALL Java_libRivex_ClarkUnitgraph_jniUnitgraphClark(
     jdouble jSubbasinArea, jint jBasinShape, jint jNumberTimeAccumBasinArea, jdoubleArray jTimeAccumBasinArea,
     jint jMaxNumberOrds, jintArray jNumberUnitgraphOrds, jdoubleArray jUnitHydrograph, jintArray jErrorCode,
     jobject jErrorMessage) {
-    jnib::guard(env, [&] {
-        jnib::Call call(env);
-        call.need(jTimeAccumBasinArea, "jTimeAccumBasinArea", tablelength(jBasinShape, jNumberTimeAccumBasinArea));
-        call.need(jUnitHydrograph, "jUnitHydrograph", jnib::count(jMaxNumberOrds));
-        call.need(jNumberUnitgraphOrds, "jNumberUnitgraphOrds", 1);
-        call.need(jErrorCode, "jErrorCode", 1);
-        call.need(jErrorMessage, "jErrorMessage");
-        if (!call.ok()) return;
-
-        int numberunitgraphord = 0;
-        int errorcode = 0;
-        jnib::MessageBuffer msg;
-        auto pTimeAccumBasinArea = call.doubles(jTimeAccumBasinArea);
-        auto pUnitHydrograph = call.doubles(jUnitHydrograph);
-        call.intOut(jNumberUnitgraphOrds, &numberunitgraphord);
-        call.intOut(jErrorCode, &errorcode);
-        if (!call.ok()) return;
-        rivex::unitgraphclark(jInterval, jTimeOfConcentration, jStorageCoefficient, jSubbasinArea, jBasinShape,
-                              jNumberTimeAccumBasinArea, pTimeAccumBasinArea, jMaxNumberOrds, numberunitgraphord,
-                              pUnitHydrograph, errorcode, msg.text());
-        call.release();
-        call.appendMessage(jErrorMessage, errorcode, msg);
-    });
+    unitgraphbridge(env, jTimeAccumBasinArea, tablelength(jBasinShape, jNumberTimeAccumBasinArea), jMaxNumberOrds,
+                    jUnitHydrograph, std::array<Scalar, 0>{}, jNumberUnitgraphOrds, jErrorCode, jErrorMessage,
+                    [&](views::Vec<double> table, views::Vec<double> u, int& n, int& errorcode, views::Text msg) {
+                        rivex::unitgraphclark(jInterval, jTimeOfConcentration, jStorageCoefficient, jSubbasinArea,
+                                              jBasinShape, jNumberTimeAccumBasinArea, table, jMaxNumberOrds, n, u,
+                                              errorcode, msg);
+                    });
 }
 
 JNIEXPORT void JNICALL Java_libRivex_ScsUnitgraph_jniUnitgraphScs(JNIEnv* env, jclass, jint jInterval,
@@ -55,26 +87,12 @@ JNIEXPORT void JNICALL Java_libRivex_ScsUnitgraph_jniUnitgraphScs(JNIEnv* env, j
                                                                   jint jMaxNumberOrds, jintArray jNumberUnitgraphOrds,
                                                                   jdoubleArray jUnitHydrograph, jintArray jErrorCode,
                                                                   jobject jErrorMessage) {
-    jnib::guard(env, [&] {
-        jnib::Call call(env);
-        call.need(jUnitHydrograph, "jUnitHydrograph", jnib::count(jMaxNumberOrds));
-        call.need(jNumberUnitgraphOrds, "jNumberUnitgraphOrds", 1);
-        call.need(jErrorCode, "jErrorCode", 1);
-        call.need(jErrorMessage, "jErrorMessage");
-        if (!call.ok()) return;
-
-        int numberunitgraphord = 0;
-        int errorcode = 0;
-        jnib::MessageBuffer msg;
-        auto pUnitHydrograph = call.doubles(jUnitHydrograph);
-        call.intOut(jNumberUnitgraphOrds, &numberunitgraphord);
-        call.intOut(jErrorCode, &errorcode);
-        if (!call.ok()) return;
-        rivex::unitgraphscs(jInterval, jLagHours, jSubbasinArea, jMaxNumberOrds, numberunitgraphord, pUnitHydrograph,
-                            errorcode, msg.text());
-        call.release();
-        call.appendMessage(jErrorMessage, errorcode, msg);
-    });
+    unitgraphbridge(env, nullptr, 0, jMaxNumberOrds, jUnitHydrograph, std::array<Scalar, 0>{}, jNumberUnitgraphOrds,
+                    jErrorCode, jErrorMessage,
+                    [&](views::Vec<double>, views::Vec<double> u, int& n, int& errorcode, views::Text msg) {
+                        rivex::unitgraphscs(jInterval, jLagHours, jSubbasinArea, jMaxNumberOrds, n, u, errorcode,
+                                            msg);
+                    });
 }
 
 JNIEXPORT void JNICALL Java_libRivex_SnyderUnitgraph_jniUnitgraphSnyder(
@@ -82,33 +100,17 @@ JNIEXPORT void JNICALL Java_libRivex_SnyderUnitgraph_jniUnitgraphSnyder(
     jint jNumberTimeAccumBasinArea, jdoubleArray jTimeAccumBasinArea, jint jMaxNumberOrds,
     jintArray jNumberUnitgraphOrds, jdoubleArray jUnitHydrograph, jdoubleArray jTimeOfConcentration,
     jdoubleArray jStorageCoefficient, jintArray jErrorCode, jobject jErrorMessage) {
-    jnib::guard(env, [&] {
-        jnib::Call call(env);
-        call.need(jTimeAccumBasinArea, "jTimeAccumBasinArea", tablelength(jBasinShape, jNumberTimeAccumBasinArea));
-        call.need(jUnitHydrograph, "jUnitHydrograph", jnib::count(jMaxNumberOrds));
-        call.need(jTimeOfConcentration, "jTimeOfConcentration", 1);
-        call.need(jStorageCoefficient, "jStorageCoefficient", 1);
-        call.need(jNumberUnitgraphOrds, "jNumberUnitgraphOrds", 1);
-        call.need(jErrorCode, "jErrorCode", 1);
-        call.need(jErrorMessage, "jErrorMessage");
-        if (!call.ok()) return;
-
-        int numberunitgraphord = 0;
-        int errorcode = 0;
-        jnib::MessageBuffer msg;
-        auto pTimeAccumBasinArea = call.doubles(jTimeAccumBasinArea);
-        auto pUnitHydrograph = call.doubles(jUnitHydrograph);
-        auto pTimeOfConcentration = call.doubles(jTimeOfConcentration);
-        auto pStorageCoefficient = call.doubles(jStorageCoefficient);
-        call.intOut(jNumberUnitgraphOrds, &numberunitgraphord);
-        call.intOut(jErrorCode, &errorcode);
-        if (!call.ok()) return;
-        rivex::unitgraphsnyder(jInterval, jTp, jCp, jSubbasinArea, jBasinShape, jNumberTimeAccumBasinArea,
-                               pTimeAccumBasinArea, jMaxNumberOrds, numberunitgraphord, pUnitHydrograph,
-                               pTimeOfConcentration(1), pStorageCoefficient(1), errorcode, msg.text());
-        call.release();
-        call.appendMessage(jErrorMessage, errorcode, msg);
-    });
+    unitgraphbridge(env, jTimeAccumBasinArea, tablelength(jBasinShape, jNumberTimeAccumBasinArea), jMaxNumberOrds,
+                    jUnitHydrograph,
+                    std::array{Scalar{jTimeOfConcentration, "jTimeOfConcentration"},
+                               Scalar{jStorageCoefficient, "jStorageCoefficient"}},
+                    jNumberUnitgraphOrds, jErrorCode, jErrorMessage,
+                    [&](views::Vec<double> table, views::Vec<double> u, double& tc, double& r, int& n,
+                        int& errorcode, views::Text msg) {
+                        rivex::unitgraphsnyder(jInterval, jTp, jCp, jSubbasinArea, jBasinShape,
+                                               jNumberTimeAccumBasinArea, table, jMaxNumberOrds, n, u, tc, r,
+                                               errorcode, msg);
+                    });
 }
 
 JNIEXPORT void JNICALL Java_libRivex_Unitgraph_jniUnitgraphSize(JNIEnv* env, jclass, jint jInterval,

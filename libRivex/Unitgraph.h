@@ -75,6 +75,12 @@ inline void undefinedunitgraph(int& numberunitgraphord, views::Vec<double> unitg
     numberunitgraphord = 1;
     if (unitgraphord.size() >= 1) unitgraphord(1) = kUndefined;
 }
+// The interval and basin area a unit graph is scaled by: an interval of 0 or less, or an area
+// that is not a positive finite number, is refused as error `badinterval` or `badarea` of
+// `routine`, leaving one undefined ordinate. True when both can be used.
+bool unitgraphbasis(int routine, int badinterval, int badarea, int timeinterval, double basinarea,
+                    int& numberunitgraphord, views::Vec<double> unitgraphord, int& errorcode,
+                    views::Text errormessage);
 // True when a count formed in double can be taken as an int.
 inline bool fitsint(double count) { return count > -2147483649.0 && count < 2147483648.0; }
 

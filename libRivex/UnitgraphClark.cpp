@@ -52,6 +52,23 @@ void syntimeaccumbasinarea(int basinshape, double time, double& area, int& error
     encodeerrorcode(kRoutineSynthetic, errornumber, severity, errorcode);
 }
 
+bool unitgraphbasis(int routine, int badinterval, int badarea, int timeinterval, double basinarea,
+                    int& numberunitgraphord, views::Vec<double> unitgraphord, int& errorcode,
+                    views::Text errormessage) {
+    int errornumber = 0;
+    if (timeinterval <= 0) {
+        errornumber = badinterval;
+        appendintegertostring("Invalid time interval:", timeinterval, " minutes", errormessage);
+    } else if (!(basinarea > 0.0) || std::isinf(basinarea)) {
+        errornumber = badarea;
+        appenddoubletostring("Invalid subbasin area:", basinarea, " ", errormessage);
+    }
+    if (errornumber == 0) return true;
+    undefinedunitgraph(numberunitgraphord, unitgraphord);
+    encodeerrorcode(routine, errornumber, kSeverityError, errorcode);
+    return false;
+}
+
 void unitgraphclark(int timeinterval, double timeofconcentration, double storagetime, double basinarea,
                     int basinshape, int numbertimeaccumbasinarea, views::Vec<const double> timeaccumbasinarea,
                     int maxnumberunitgraphord, int& numberunitgraphord, views::Vec<double> unitgraphord,
@@ -67,14 +84,9 @@ void unitgraphclark(int timeinterval, double timeofconcentration, double storage
 
     // Parameters that would leave no interval to count in, or scale the graph by 0/0. The tests
     // are written so that a NaN fails them.
-    if (timeinterval <= 0) {
-        appendintegertostring("Invalid time interval:", timeinterval, " minutes", errormessage);
-        return fail(kBadInterval);
-    }
-    if (!(basinarea > 0.0) || std::isinf(basinarea)) {
-        appenddoubletostring("Invalid subbasin area:", basinarea, " ", errormessage);
-        return fail(kBadArea);
-    }
+    if (!unitgraphbasis(kRoutineClark, kBadInterval, kBadArea, timeinterval, basinarea, numberunitgraphord, u,
+                        errorcode, errormessage))
+        return;
     if (std::isnan(storagetime) || std::isinf(storagetime)) {
         appenddoubletostring("Invalid Clark storage parameter:", storagetime, " ", errormessage);
         return fail(kBadStorage);

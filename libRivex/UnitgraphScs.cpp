@@ -58,14 +58,9 @@ void unitgraphscs(int timeinterval, double lag, double basinarea, int maxnumberu
     };
     // Parameters that leave no interval or no count, or would scale the graph by 0/0; written so
     // that a NaN fails them.
-    if (timeinterval <= 0) {
-        appendintegertostring("Invalid time interval:", timeinterval, " minutes", errormessage);
-        return fail(kBadInterval);
-    }
-    if (!(basinarea > 0.0) || std::isinf(basinarea)) {
-        appenddoubletostring("Invalid subbasin area:", basinarea, " ", errormessage);
-        return fail(kBadArea);
-    }
+    if (!unitgraphbasis(kRoutine, kBadInterval, kBadArea, timeinterval, basinarea, numberunitgraphord, u, errorcode,
+                        errormessage))
+        return;
     const double dt = unitgraphhours(timeinterval);
     const double vol = unitgraphvolume(basinarea, dt);
     const double count = unitgraphscscount(lag, dt);

@@ -1,5 +1,6 @@
 package libRivex;
 
+import static libRivex.Codes.UNDEF;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -8,8 +9,6 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 class BaseflowRecessionTest {
-    static final double UNDEF = -1.0E38;
-
     @BeforeAll
     static void load() {
         System.loadLibrary("jniLibRivex");

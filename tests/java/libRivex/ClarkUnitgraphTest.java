@@ -1,5 +1,7 @@
 package libRivex;
 
+import static libRivex.Codes.UNDEF;
+import static libRivex.Codes.code;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -9,15 +11,9 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 class ClarkUnitgraphTest {
-    static final double UNDEF = -1.0E38;
-
     @BeforeAll
     static void load() {
         System.loadLibrary("jniLibRivex");
-    }
-
-    static int code(int routine, int error, int severity) {
-        return routine * 512 + error * 8 + severity;
     }
 
     @Test
@@ -83,11 +79,14 @@ class ClarkUnitgraphTest {
 
     @Test
     void userTableIsReadOnlyForShapeZeroOrLess() {
-        // With the synthetic curve the table is not read: an empty one with a count is fine.
-        int[] err = {-1};
-        ClarkUnitgraph.jniUnitgraphClark(60, 2.0, 1.0, 36.0, 1, 5, new double[0], 50, new int[1], new double[50], err,
-                new StringBuffer());
-        assertEquals(0, err[0]);
+        // With the synthetic curve the table is not read: an empty one with a count is fine, and
+        // so is none at all.
+        for (double[] table : new double[][] {new double[0], null}) {
+            int[] err = {-1};
+            ClarkUnitgraph.jniUnitgraphClark(60, 2.0, 1.0, 36.0, 1, 5, table, 50, new int[1], new double[50], err,
+                    new StringBuffer());
+            assertEquals(0, err[0]);
+        }
         // For a user table the count must be backed by the array.
         assertThrows(IllegalArgumentException.class, () -> ClarkUnitgraph.jniUnitgraphClark(60, 2.0, 1.0, 36.0, 0, 5,
                 new double[4], 50, new int[1], new double[50], new int[1], new StringBuffer()));
@@ -105,7 +104,7 @@ class ClarkUnitgraphTest {
         assertThrows(IllegalArgumentException.class,
                 () -> ClarkUnitgraph.jniUnitgraphClark(60, 2, 1, 36, 1, 0, none, 3, new int[0], u, err, msg));
         assertThrows(NullPointerException.class,
-                () -> ClarkUnitgraph.jniUnitgraphClark(60, 2, 1, 36, 1, 0, null, 3, n, u, err, msg));
+                () -> ClarkUnitgraph.jniUnitgraphClark(60, 2, 1, 36, 0, 2, null, 3, n, u, err, msg));
         assertThrows(NullPointerException.class,
                 () -> ClarkUnitgraph.jniUnitgraphClark(60, 2, 1, 36, 1, 0, none, 3, n, null, err, msg));
         assertArrayEquals(new double[] {42, 42, 42}, u, 0.0);
