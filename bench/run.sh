@@ -52,6 +52,11 @@ cmake --build --preset default --target bench_culvert_bridge
 cmake --build --preset default --target bench_numerics
 "$build/bench/bench_numerics" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+# Channel routing: Muskingum-Cunge per computation step and cell beside Muskingum per flow and
+# subreach, 8-point normal depth per call, modified Puls per flow.
+cmake --build --preset default --target bench_channel
+"$build/bench/bench_channel" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
 # Runoff: convolution against the bare double loop (ns per excess value x ordinate), and
 # Green-Ampt loss per interval.
 cmake --build --preset default --target bench_runoff

@@ -2,7 +2,6 @@
 // the convolution of excess into direct runoff.
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <tuple>
 
 #include "JniBridge.h"
@@ -125,19 +124,14 @@ JNIEXPORT void JNICALL Java_libRivex_Unitgraph_jniUnitgraphSize(JNIEnv* env, jcl
         call.need(jErrorMessage, "jErrorMessage");
         if (!call.ok()) return;
 
-        const char* type = env->GetStringUTFChars(jUnitgraphType, nullptr);
-        if (type == nullptr) return;  // OutOfMemoryError pending
+        const std::string_view type = call.chars(jUnitgraphType);
         int numberord = 0;
         int errorcode = 0;
         jnib::MessageBuffer msg;
         call.intOut(jMaxNumberOrds, &numberord);
         call.intOut(jErrorCode, &errorcode);
-        if (call.ok()) {
-            rivex::unitgraphsize(jInterval, std::string_view(type, std::strlen(type)), jTimeParameter,
-                                 jStorageParameter, numberord, errorcode, msg.text());
-        }
-        env->ReleaseStringUTFChars(jUnitgraphType, type);
         if (!call.ok()) return;
+        rivex::unitgraphsize(jInterval, type, jTimeParameter, jStorageParameter, numberord, errorcode, msg.text());
         call.release();
         call.appendMessage(jErrorMessage, errorcode, msg);
     });
