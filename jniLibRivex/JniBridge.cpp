@@ -1,7 +1,6 @@
 #include "JniBridge.h"
 
 #include <cstdio>
-#include <vector>
 
 namespace jnib {
 
@@ -66,13 +65,13 @@ void Call::intOut(jintArray a, const int* source) {
     pin(a, false, source, len);
 }
 
-void Call::release() {
+void Call::unpin(bool storeOutputs) {
     for (int i = 0; i < count_; ++i) {
         Pin& p = pins_[i];
         if (p.isDouble) {
             env_->ReleaseDoubleArrayElements(static_cast<jdoubleArray>(p.array), static_cast<jdouble*>(p.elems), 0);
         } else {
-            if (p.source != nullptr) static_cast<jint*>(p.elems)[0] = *p.source;
+            if (storeOutputs && p.source != nullptr) static_cast<jint*>(p.elems)[0] = *p.source;
             env_->ReleaseIntArrayElements(static_cast<jintArray>(p.array), static_cast<jint*>(p.elems), 0);
         }
     }

@@ -1,0 +1,141 @@
+// The hydrology bridges when a pin fails part-way (the JVM out of memory for a copy): no routine
+// runs, every array pinned so far is released, and nothing is handed back; in particular the
+// caller's error code and decoded numbers keep what they held, since no computation produced
+// them. The bridges are reached through their library, as the JVM reaches them.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_jni.h"
+#include "libRivex_LossInitialConstant.h"
+#include "libRivex_LossScs.h"
+#include "libRivex_RouteMuskingum.h"
+#include "libRivex_Util.h"
+
+namespace {
+
+using fakejni::Array;
+using fakejni::Buffer;
+using fakejni::Jvm;
+
+template <class F>
+F* bridge(const char* name) {
+    static void* lib = dlopen(HYD_RIVEX_BRIDGES, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) {
+        ADD_FAILURE() << "cannot load " << HYD_RIVEX_BRIDGES << ": " << dlerror();
+        return nullptr;
+    }
+    auto* f = reinterpret_cast<F*>(dlsym(lib, name));
+    if (f == nullptr) ADD_FAILURE() << "no export " << name;
+    return f;
+}
+
+// What a call left in the caller's arrays and string buffer.
+struct Outcome {
+    std::vector<jint> ints;
+    std::vector<jdouble> doubles;
+    std::string appended;
+};
+
+struct BridgeCase {
+    const char* name;
+    int pins;                              // arrays the bridge pins
+    std::function<Outcome(Jvm&)> call;     // one call with invalid parameters and marked arrays
+    Outcome before;                        // the arrays as the call finds them
+};
+
+// Each call is made with parameters the routine rejects, so a call that reached the routine
+// would leave an error code, undefined outputs and a message.
+const BridgeCase kBridges[] = {
+    {"jniRouteMuskingum", 5,
+     [](Jvm& jvm) {
+         Array init = Array::doubles({1, 2}), fin = Array::doubles({3, 4}), in = Array::doubles({5, 6, 7}),
+               out = Array::doubles({8, 9, 10}), err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_RouteMuskingum_jniRouteMuskingum)>(
+             "Java_libRivex_RouteMuskingum_jniRouteMuskingum");
+         if (f != nullptr) f(jvm.env(), nullptr, 60, -1.0, 0.2, 2, init.jd(), fin.jd(), 3, in.jd(), out.jd(), err.ji(), msg.j());
+         Outcome o{err.i, init.d, msg.text};
+         for (const Array* a : {&fin, &in, &out}) o.doubles.insert(o.doubles.end(), a->d.begin(), a->d.end());
+         return o;
+     },
+     {{77}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "m"}},
+    {"jniLossInitialConstant", 4,
+     [](Jvm& jvm) {
+         Array end = Array::doubles({1}), err = Array::ints({77}), precip = Array::doubles({2, 3}),
+               excess = Array::doubles({4, 5});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_LossInitialConstant_jniLossInitialConstant)>(
+             "Java_libRivex_LossInitialConstant_jniLossInitialConstant");
+         if (f != nullptr) f(jvm.env(), nullptr, 60, 5.0, end.jd(), 2.0, 1.5, 2, precip.jd(), excess.jd(), err.ji(), msg.j());
+         Outcome o{err.i, end.d, msg.text};
+         for (const Array* a : {&precip, &excess}) o.doubles.insert(o.doubles.end(), a->d.begin(), a->d.end());
+         return o;
+     },
+     {{77}, {1, 2, 3, 4, 5}, "m"}},
+    {"jniLossScsCurveNumber", 4,
+     [](Jvm& jvm) {
+         Array fin = Array::doubles({1}), err = Array::ints({77}), precip = Array::doubles({2, 3}),
+               excess = Array::doubles({4, 5});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_LossScs_jniLossScsCurveNumber)>(
+             "Java_libRivex_LossScs_jniLossScsCurveNumber");
+         if (f != nullptr) f(jvm.env(), nullptr, 0.0, 5.0, 0.0, fin.jd(), 0.0, 2, precip.jd(), excess.jd(), err.ji(), msg.j());
+         Outcome o{err.i, fin.d, msg.text};
+         for (const Array* a : {&precip, &excess}) o.doubles.insert(o.doubles.end(), a->d.begin(), a->d.end());
+         return o;
+     },
+     {{77}, {1, 2, 3, 4, 5}, "m"}},
+    {"jniDecodeErrorCode", 2,
+     [](Jvm& jvm) {
+         Array number = Array::ints({77}), severity = Array::ints({78});
+         Buffer name{"n"};
+         auto* f = bridge<decltype(Java_libRivex_Util_jniDecodeErrorCode)>("Java_libRivex_Util_jniDecodeErrorCode");
+         if (f != nullptr) f(jvm.env(), nullptr, 7268, name.j(), number.ji(), severity.ji());
+         return Outcome{{number.i[0], severity.i[0]}, {}, name.text};
+     },
+     {{77, 78}, {}, "n"}},
+};
+
+TEST(BridgePinFailure, NothingIsHandedBackAndEveryPinIsReleased) {
+    for (const BridgeCase& b : kBridges) {
+        for (int fail = 1; fail <= b.pins; ++fail) {
+            SCOPED_TRACE(testing::Message() << b.name << ", pin " << fail << " of " << b.pins << " fails");
+            Jvm jvm;
+            jvm.failPin = fail;
+            const Outcome o = b.call(jvm);
+            EXPECT_EQ(o.ints, b.before.ints);
+            EXPECT_EQ(o.doubles, b.before.doubles);
+            EXPECT_EQ(o.appended, b.before.appended);
+            EXPECT_EQ(jvm.pending, "java/lang/OutOfMemoryError");
+            EXPECT_EQ(jvm.pins, fail);
+            EXPECT_EQ(jvm.outstanding, 0);
+            ASSERT_EQ(jvm.releases.size(), static_cast<std::size_t>(fail - 1));
+            for (const auto& r : jvm.releases) EXPECT_EQ(r.second, 0);
+            EXPECT_TRUE(jvm.calls.empty());
+        }
+    }
+}
+
+TEST(BridgePinFailure, WithEveryPinGrantedTheRoutineReportsThroughTheSameArrays) {
+    // The same calls with no failing pin: the rejection reaches the caller, so the cases above
+    // would have shown it had the routine run.
+    for (const BridgeCase& b : kBridges) {
+        SCOPED_TRACE(b.name);
+        Jvm jvm;
+        const Outcome o = b.call(jvm);
+        EXPECT_TRUE(jvm.pending.empty()) << jvm.pending;
+        EXPECT_EQ(jvm.pins, b.pins);
+        EXPECT_EQ(jvm.outstanding, 0);
+        EXPECT_NE(o.ints, b.before.ints);
+        EXPECT_NE(o.appended, b.before.appended);
+        ASSERT_EQ(jvm.calls.size(), 1u);
+        EXPECT_EQ(jvm.calls[0], "append(Ljava/lang/String;)Ljava/lang/StringBuffer;");
+    }
+}
+
+}  // namespace
