@@ -42,6 +42,12 @@ inline constexpr int outflowdepth = 15; // mm
 inline constexpr int maxcelerity = 16;  // m/s
 }  // namespace kwrow
 
+// Errors of the kinematic-wave drivers beyond the method's own (the Muskingum-Cunge numbers up
+// to 17 can reach the subbasin transform too): a channel grid that cannot be formed from the
+// element's inflow, and a count argument outside what the routing can take.
+inline constexpr int kKWaveErrorGrid = 18;
+inline constexpr int kKWaveErrorCount = 19;
+
 // Exponent of the overland-flow planes: 5/3 as a single-precision value.
 inline constexpr double kPlaneM = double(5.0f / 3.0f);
 

@@ -91,7 +91,7 @@ void kwaveflowgrid(double dt, double& dtmin, double tedur, views::Vec<const doub
             kwavegetcumulativevalueattime(value, tpeak, tlat, qlat, nldt, k, tk);
             // Within the first lateral interval there is no earlier interval to take a rate over.
             if (k < 1 || !(tlat(k) > 0.0)) {
-                errornumber = 16;
+                errornumber = kKWaveErrorGrid;
                 appenddoubletostring(
                     "Kinematic-wave grid is undefined: upstream peak lies in the first lateral inflow interval, at",
                     tpeak, " s", errormessage);
@@ -116,7 +116,7 @@ void kwaveflowgrid(double dt, double& dtmin, double tedur, views::Vec<const doub
     peak = std::fmax(qupeak, peak);
     if (!(peak > 0.0)) {
         // Too little inflow to tell how fast the wave travels.
-        errornumber = 16;
+        errornumber = kKWaveErrorGrid;
         appenddoubletostring("Peak flow for kinematic-wave grid is zero or negative:", peak, " ", errormessage);
         return;
     }

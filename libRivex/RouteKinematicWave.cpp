@@ -30,12 +30,12 @@ void routekinematicwave(int timeinterval, double channellength, double channelsl
     }
     // A run needs a start and an end; the last node's flow is read before routing.
     if (numberflows < 2) {
-        errornumber = 17;
+        errornumber = kKWaveErrorCount;
         appendintegertostring("Number of flows is less than two:", numberflows, " ", errormessage);
         return finish();
     }
     if (numbernodes < 1) {
-        errornumber = 17;
+        errornumber = kKWaveErrorCount;
         appendintegertostring("Number of nodes is less than one:", numbernodes, " ", errormessage);
         return finish();
     }

@@ -144,7 +144,9 @@ TEST(KWaveAlphaM, ShapeCodesChooseTheClass) {
         Section x = alpham(s, n, c.shape, c.cw, c.cz);
         ASSERT_EQ(x.errornumber, 0);
         EXPECT_DOUBLE_EQ(x.m, c.m);
-        if (c.sametrap) EXPECT_DOUBLE_EQ(x.alpha, trapezoid.alpha);
+        if (c.sametrap) {
+            EXPECT_DOUBLE_EQ(x.alpha, trapezoid.alpha);
+        }
     }
     // The deep channel does not depend on its width.
     EXPECT_DOUBLE_EQ(alpham(s, n, "DEEP", 5.0, 0.0).alpha, alpham(s, n, "DEEP", 0.0, 0.0).alpha);

@@ -312,7 +312,7 @@ TEST(KWaveChannelGrid, Failures) {
          [](ChannelGrid& g) {
              g.upstream(4, [](double) { return 1.0e-6; });
          },
-         16, "Peak flow for kinematic-wave grid is zero or negative: -1."},
+         18, "Peak flow for kinematic-wave grid is zero or negative: -1."},
         // The upstream peak falls in the first lateral interval, where there is no earlier
         // interval to take a lateral rate over.
         {"upstream peak in the first lateral interval",
@@ -323,7 +323,7 @@ TEST(KWaveChannelGrid, Failures) {
              g.qlat = {0, 6, 12, 18, 24, 30, 36};
              g.tlat = g.tups;
          },
-         16,
+         18,
          "Kinematic-wave grid is undefined: upstream peak lies in the first lateral inflow interval, at 600. s"},
         {"one given node",
          [](ChannelGrid& g) {

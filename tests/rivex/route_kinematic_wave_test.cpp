@@ -85,8 +85,8 @@ TEST(RouteKinematicWave, FailuresLeaveTheCallersValues) {
     } cases[] = {
         {"interval", [](Reach& r) { r.interval = 0; }, -1, -1, packed(36, 12, 4),
          "Time interval is zero or negative: 0"},
-        {"one flow", [](Reach&) {}, 1, -1, packed(36, 17, 4), "Number of flows is less than two: 1"},
-        {"no node", [](Reach&) {}, -1, 0, packed(36, 17, 4), "Number of nodes is less than one: 0"},
+        {"one flow", [](Reach&) {}, 1, -1, packed(36, 19, 4), "Number of flows is less than two: 1"},
+        {"no node", [](Reach&) {}, -1, 0, packed(36, 19, 4), "Number of nodes is less than one: 0"},
         {"slope", [](Reach& r) { r.slope = 0.0; }, -1, -1, packed(36, 15, 4), "Channel slope is zero or negative: 0.0"},
         {"diameter",
          [](Reach& r) {

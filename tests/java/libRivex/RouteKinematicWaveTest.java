@@ -88,7 +88,7 @@ class RouteKinematicWaveTest {
                 Arrays.fill(r.inflow, 0);
                 Arrays.fill(r.flowAtNode, 0);
             }, 18442, "No flow to route in channel; outflow is zero."),
-            new Case("nodes", r -> r.flowAtNode = new double[0], code(36, 17, 4), "Number of nodes is less than one: 0"),
+            new Case("nodes", r -> r.flowAtNode = new double[0], code(36, 19, 4), "Number of nodes is less than one: 0"),
         };
         for (Case c : cases) {
             Reach r = new Reach().with(c.setup);
