@@ -161,6 +161,16 @@ void kwavecollectorroutekwave(double dt, double subbasinarea, int numberelements
                               views::Vec<double> qups, views::Vec<const double> tups, int nq, int& errornumber,
                               views::Text errormessage);
 
+void kwavecollectorroutemcunge(double dt, double subbasinarea, int numberelements, KWaveElementTable element,
+                               KWaveShapes elementshape, views::Vec<const double> xsdistance,
+                               views::Vec<const double> xselevation, views::Vec<const double> xsmanningsn,
+                               bool routeupstream, views::Vec<const double> upstreaminflow,
+                               views::Vec<const int> numbernodes, bool usenumbernodes,
+                               views::Mat<const double> initialflowatnode, views::Mat<double> finalflowatnode,
+                               int numberflows, views::Vec<double> outflow, double& initialstorage, double& suma,
+                               double& sumq, views::Vec<const double> runoff, views::Vec<const double> t, int nrdt,
+                               views::Vec<double> qups, int& errornumber, views::Text errormessage);
+
 // --- drivers ------------------------------------------------------------------------------
 
 void routekinematicwave(int timeinterval, double channellength, double channelslope, double manningsn,
@@ -171,6 +181,17 @@ void routekinematicwave(int timeinterval, double channellength, double channelsl
                         double& peakoutflow, double& timetopeak, double& maxcelerity, double& initialvolume,
                         double& finalvolume, double& inflowvolume, double& outflowvolume, int& errorcode,
                         views::Text errormessage);
+
+void kwaverunofftransform(int timeinterval, double subbasinarea, int numberelements, KWaveElementTable element,
+                          KWaveShapes elementshape, bool usemuskcunge, views::Vec<const double> xsdistance,
+                          views::Vec<const double> xselevation, views::Vec<const double> xsmanningsn,
+                          int numberexcess, views::Vec<const double> excess1, views::Vec<const double> excess2,
+                          views::Vec<double> combinedexcess, bool routeupstream, double upstreamarea,
+                          double& totalarea, views::Vec<const int> numbernodes, bool usenumbernodes,
+                          views::Mat<const double> initialflowatnode, views::Mat<double> finalflowatnode,
+                          int numberflows, views::Vec<const double> upstreaminflow, views::Vec<double> outflow,
+                          views::Vec<double> outflowstatistics, views::Vec<double> flowvolumes, int& errorcode,
+                          views::Text errormessage);
 
 // Channel-loss setting of reach routing. No routine reads a channel loss: the values are taken
 // and dropped.
