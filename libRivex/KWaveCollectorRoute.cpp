@@ -50,6 +50,22 @@ void dryelement(KWaveElementTable element, int jel, int numbernodes, views::Mat<
     for (int i = 1; i <= numbernodes; ++i) finalflowatnode(jel, i) = 0.0;
 }
 
+// Results of a routed element: its peak, volumes and storage for the subbasin's number of such
+// elements (subbasin area over drained area), its outflow as a depth over its drained area.
+void elementresults(KWaveElementTable element, int jel, double subbasinarea, double dtmin, double celerity,
+                    double peak, double timetopeak, double outflowvolume, double initialvolume, double finalvolume,
+                    double& initialstorage, double& suma) {
+    const double ax = drainedarea(element, jel, subbasinarea);
+    const double tmp = subbasinarea / ax;
+    element(jel, kwrow::timestep) = dtmin / 60.0;
+    element(jel, kwrow::maxcelerity) = celerity;
+    element(jel, kwrow::peakoutflow) = peak * tmp;
+    element(jel, kwrow::timetopeak) = timetopeak;
+    suma = suma + finalvolume * tmp;
+    initialstorage = initialstorage + initialvolume * tmp;
+    element(jel, kwrow::outflowdepth) = outflowvolume * 1000.0 / (1.0e6 * ax);
+}
+
 void nomainchannelflow(int numberflows, views::Vec<double> outflow, int& errornumber, views::Text errormessage) {
     errornumber = 1;
     errormessage.assign("No flow to route in main channel; outflow is zero.");
@@ -132,16 +148,7 @@ void kwavecollectorroutekwave(double dt, double subbasinarea, int numberelements
         for (int i = 1; i <= n; ++i) finalflowatnode(jel, i) = finalflow(i);
         if (errornumber >= 11) return;
 
-        // Results of the element, peak and volumes for the subbasin's number of such elements.
-        const double ax = drainedarea(element, jel, subbasinarea);
-        const double tmp = subbasinarea / ax;
-        element(jel, kwrow::timestep) = dtmin / 60.0;
-        element(jel, kwrow::maxcelerity) = cmax;
-        element(jel, kwrow::peakoutflow) = qmk * tmp;
-        element(jel, kwrow::timetopeak) = tmk;
-        suma = suma + suma1 * tmp;
-        initialstorage = initialstorage + suma2 * tmp;
-        element(jel, kwrow::outflowdepth) = smk * 1000.0 / (1.0e6 * ax);
+        elementresults(element, jel, subbasinarea, dtmin, cmax, qmk, tmk, smk, suma2, suma1, initialstorage, suma);
 
         if (last) {
             kwavevariabletoconstantinterval(dt, numberflows, ndt, rnoff1.vec(), t1.vec(), outflow);
@@ -244,18 +251,11 @@ void kwavecollectorroutemcunge(double dt, double subbasinarea, int numberelement
             }
         }
 
-        const double ax = drainedarea(element, jel, subbasinarea);
-        const double tmp = subbasinarea / ax;
         element(jel, kwrow::alpha) = kUndefined;
         element(jel, kwrow::m) = kUndefined;
-        element(jel, kwrow::timestep) = dtmin / 60.0;
         element(jel, kwrow::dx) = dx;
-        element(jel, kwrow::maxcelerity) = maxcelerity;
-        element(jel, kwrow::peakoutflow) = peakoutflow * tmp;
-        element(jel, kwrow::timetopeak) = timetopeak;
-        suma = suma + finalvolume * tmp;
-        initialstorage = initialstorage + initialvolume * tmp;
-        element(jel, kwrow::outflowdepth) = outflowvolume * 1000.0 / (1.0e6 * ax);
+        elementresults(element, jel, subbasinarea, dtmin, maxcelerity, peakoutflow, timetopeak, outflowvolume,
+                       initialvolume, finalvolume, initialstorage, suma);
         if (last) return;
 
         const double tmpc = nextelementfactor(element, jel, numberelements, subbasinarea);

@@ -1,5 +1,6 @@
 package libRivex;
 
+import static libRivex.ErrorCodes.code;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -17,10 +18,6 @@ class KinematicWaveTransformTest {
     @BeforeAll
     static void load() {
         System.loadLibrary("jniLibRivex");
-    }
-
-    static int code(int routine, int error, int severity) {
-        return routine * 512 + error * 8 + severity;
     }
 
     /** One call of the transform bridge: a 10 km2 subbasin, 5-minute intervals over 12 hours. */

@@ -1,5 +1,6 @@
 package libRivex;
 
+import static libRivex.ErrorCodes.code;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -16,10 +17,6 @@ class RouteKinematicWaveTest {
     @BeforeAll
     static void load() {
         System.loadLibrary("jniLibRivex");
-    }
-
-    static int code(int routine, int error, int severity) {
-        return routine * 512 + error * 8 + severity;
     }
 
     /** One call of the reach bridge: its inputs, and outputs preset to UNSET. */
