@@ -117,6 +117,10 @@ void kwavecombinetime(double dtmin, int kq, int& ndta, int& ndtb, int& in, views
 void kwavevariabletoconstantinterval(double dt, int ndt, int np, views::Vec<const double> qu,
                                      views::Vec<const double> tu, views::Vec<double> q);
 
+// The n values of a series with every value from index `from` on replaced by the last one
+// before it (0 when there is none): an inflow that stops being known is routed as held.
+void kwaveholdfrom(views::Vec<const double> series, int n, int from, views::Vec<double> held);
+
 // --- router and grids ---------------------------------------------------------------------
 
 void kwavefinitediffrouter(double dt, int ndx, views::Vec<double> q, views::Vec<double> t, int& nt, int nqdim,

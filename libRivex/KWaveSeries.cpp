@@ -234,4 +234,12 @@ void kwavevariabletoconstantinterval(double dt, int ndt, int np, views::Vec<cons
     for (int j = nqev + 1; j <= ndt; ++j) q(j) = 0.0;
 }
 
+void kwaveholdfrom(views::Vec<const double> series, int n, int from, views::Vec<double> held) {
+    double last = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (i < from) last = series(i);
+        held(i) = last;
+    }
+}
+
 }  // namespace rivex

@@ -319,11 +319,7 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
             errornumber = 11;
             return errorexit();
         }
-        double last = 0.0;
-        for (int i = 1; i <= numberflows; ++i) {
-            if (i < badupstream) last = upstreaminflow(i);
-            held(i) = last;
-        }
+        kwaveholdfrom(upstreaminflow, numberflows, badupstream, held.vec());
         upstream = held.vec();
         badfrom = std::min(badfrom, badupstream);
     }

@@ -79,11 +79,7 @@ void routekinematicwave(int timeinterval, double channellength, double channelsl
             errornumber = 11;
             return finish();
         }
-        double last = 0.0;
-        for (int i = 1; i <= numberflows; ++i) {
-            if (i < firstbad) last = inflow(i);
-            held(i) = last;
-        }
+        kwaveholdfrom(inflow, numberflows, firstbad, held.vec());
         upstream = held.vec();
     }
     auto lateral = [&](int j) { return j < firstbad ? lateralinflow(j) : 0.0; };
