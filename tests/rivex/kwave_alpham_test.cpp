@@ -153,3 +153,14 @@ TEST(KWaveAlphaM, ShapeCodesChooseTheClass) {
     // A circle's alpha grows as the sixth root of the diameter.
     EXPECT_NEAR(alpham(s, n, "CIRC", 64.0, 0.0).alpha / alpham(s, n, "CIRC", 1.0, 0.0).alpha, 2.0, 1e-12);
 }
+
+// The fit is a fixed recipe in double precision (trial depths 0.15 and 1.5 m, exponents 1.66667
+// and 0.66667, logarithms to base 10). Expected values from an independent /usr/bin/python3
+// evaluation of that recipe with math.pow, math.sqrt and math.log10, printed with repr.
+TEST(KWaveAlphaM, RecipesPinnedBitForBit) {
+    const Section trapezoid = alpham(0.001, 0.035, "TRAP", 100.0, 1.0);
+    EXPECT_EQ(trapezoid.m, 1.655927914400625);
+    EXPECT_EQ(trapezoid.alpha, 0.0430533394399628);
+    const Section rectangle = alpham(0.001, 0.035, "RECT", 12.0, 0.0);
+    EXPECT_EQ(rectangle.alpha, 0.172376394119189);
+}

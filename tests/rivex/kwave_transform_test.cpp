@@ -464,3 +464,19 @@ TEST(KWaveTransform, MuskingumCungeChannels) {
     for (int p = 1; p <= 2; ++p) EXPECT_EQ(kw.row(p, kwrow::peakoutflow), mc.row(p, kwrow::peakoutflow));
     EXPECT_EQ(kw.volumes[1], mc.volumes[1]);
 }
+
+// No excess values at all is no excess: an upstream hydrograph is still routed.
+TEST(KWaveTransform, NoExcessValues) {
+    Subbasin s;
+    s.excess1.clear();
+    s.excess2.clear();
+    s.routeupstream = true;
+    s.upstreamarea = 20.0;
+    s.upstream = upstreamflood(145);
+    s.run();
+    EXPECT_EQ(s.code, packed(34, 1, 2));
+    EXPECT_TRUE(s.msg.holds("Rainfall excess is zero.")) << s.msg.trimmed();
+    EXPECT_GT(s.statistics[1], 30.0);
+    EXPECT_EQ(s.volumes[1], 0.0);
+    EXPECT_NEAR(s.volumes[2] + s.volumes[3], s.volumes[0], 0.02 * s.volumes[0]);
+}
