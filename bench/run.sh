@@ -52,3 +52,12 @@ cmake --build --preset default --target bench_culvert_bridge
 # 9 days; ns per router step and grid node stays flat when the cost is linear in steps x nodes.
 cmake --build --preset default --target bench_kwave
 "$build/bench/bench_kwave" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# Shared numerics: Akima slopes and values, and the deck preprocessor per card.
+cmake --build --preset default --target bench_numerics
+"$build/bench/bench_numerics" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# Channel routing: Muskingum-Cunge per computation step and cell beside Muskingum per flow and
+# subreach, 8-point normal depth per call, modified Puls per flow.
+cmake --build --preset default --target bench_channel
+"$build/bench/bench_channel" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -97,6 +97,33 @@ int toModifiedUtf8(const char* s, int n, char* out) {
     return static_cast<int>(o - out);
 }
 
+int fromModifiedUtf8(const char* m, int n, char* out) {
+    const auto* b = reinterpret_cast<const unsigned char*>(m);
+    char* o = out;
+    int i = 0;
+    while (i < n) {
+        if (i + 5 < n && b[i] == 0xED && (b[i + 1] & 0xF0) == 0xA0 && continuation(b[i + 2]) && b[i + 3] == 0xED &&
+            (b[i + 4] & 0xF0) == 0xB0 && continuation(b[i + 5])) {
+            const unsigned hi = ((b[i + 1] & 0x0Fu) << 6) | (b[i + 2] & 0x3Fu);
+            const unsigned lo = ((b[i + 4] & 0x0Fu) << 6) | (b[i + 5] & 0x3Fu);
+            const unsigned cp = 0x10000u + (hi << 10) + lo;
+            *o++ = static_cast<char>(0xF0u | (cp >> 18));
+            *o++ = static_cast<char>(0x80u | ((cp >> 12) & 0x3Fu));
+            *o++ = static_cast<char>(0x80u | ((cp >> 6) & 0x3Fu));
+            *o++ = static_cast<char>(0x80u | (cp & 0x3Fu));
+            i += 6;
+        } else if (i + 1 < n && b[i] == 0xC0 && b[i + 1] == 0x80) {
+            *o++ = '\0';
+            i += 2;
+        } else {
+            *o++ = static_cast<char>(b[i]);
+            ++i;
+        }
+    }
+    *o = '\0';
+    return static_cast<int>(o - out);
+}
+
 jstring newJavaString(JNIEnv* env, const char* s, int n) {
     if (n < 0) n = 0;
     // Messages fit the stack buffer; a longer text gets a buffer of its own for this call.

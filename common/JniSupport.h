@@ -21,6 +21,13 @@ jstring newJavaString(JNIEnv* env, const char* s, int n);
 // bytes is left out, so a message cut at its buffer's length ends on a character boundary.
 int toModifiedUtf8(const char* s, int n, char* out);
 
+// The reverse, for text from Java that names a file: writes the n modified UTF-8 bytes at m as
+// UTF-8 into out, which has room for n + 1 bytes, and returns the count written before the
+// terminating zero byte. A surrogate pair (two three-byte halves) becomes the character's
+// four-byte sequence, and C0 80 (U+0000) a zero byte, which the count includes; all other
+// bytes are kept as they are.
+int fromModifiedUtf8(const char* m, int n, char* out);
+
 // Turns the C++ exception in flight into a pending Java exception: an allocation failure becomes
 // OutOfMemoryError, anything else a RuntimeException.
 void rethrowAsJava(JNIEnv* env) noexcept;

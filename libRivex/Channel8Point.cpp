@@ -3,7 +3,7 @@
 #include "ChannelSection.h"
 #include "ErrorCode.h"
 #include "Message.h"
-#include "SectionMessages.h"
+#include "SectionSupport.h"
 #include "Undefined.h"
 
 namespace rivex {
@@ -130,18 +130,10 @@ void channeldepth8point(double channelslope, views::Vec<const double> x, views::
     int errornumber = 0;
     int severity = 0;
     const double q = flow;
-    auto undefine = [&] {
-        depth = kUndefined;
-        area = kUndefined;
-        topwidth = kUndefined;
-        celerity = kUndefined;
-    };
+    auto undefine = [&] { section::setresults(kUndefined, depth, area, topwidth, celerity); };
 
     if (q <= 0.0) {
-        depth = 0.0;
-        area = 0.0;
-        topwidth = 0.0;
-        celerity = 0.0;
+        section::setresults(0.0, depth, area, topwidth, celerity);
         return;
     }
     // Written so that a slope or n that is not a number is rejected too.
@@ -239,7 +231,7 @@ void channeldepth8point(double channelslope, views::Vec<const double> x, views::
     const Hydraulics h4 = at(ymin + differencedepth(ymin, depth, y), x, y, manningsn);
     celerity = (h4.conveyance * sqrts - h.conveyance * sqrts) / (h4.area - area);
 
-    if (!std::isfinite(depth) || !std::isfinite(area) || !std::isfinite(topwidth) || !std::isfinite(celerity)) {
+    if (!section::allfinite(depth, area, topwidth, celerity)) {
         section::notfinite(q, errormessage);
         undefine();
         encodeerrorcode(kRoutineFlow, section::kErrorNotFinite, kSeverityError, errorcode);
@@ -252,17 +244,9 @@ void channelflow8point(double channelslope, views::Vec<const double> x, views::V
                        views::Vec<const double> manningsn, double depth, double& flow, double& area,
                        double& topwidth, double& celerity, int& errorcode, views::Text errormessage) {
     errorcode = 0;
-    auto undefine = [&] {
-        flow = kUndefined;
-        area = kUndefined;
-        topwidth = kUndefined;
-        celerity = kUndefined;
-    };
+    auto undefine = [&] { section::setresults(kUndefined, flow, area, topwidth, celerity); };
     if (depth <= 0.0) {
-        flow = 0.0;
-        area = 0.0;
-        topwidth = 0.0;
-        celerity = 0.0;
+        section::setresults(0.0, flow, area, topwidth, celerity);
         return;
     }
     if (!(channelslope >= 0.0)) {

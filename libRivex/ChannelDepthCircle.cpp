@@ -3,7 +3,7 @@
 #include "ChannelSection.h"
 #include "ErrorCode.h"
 #include "Message.h"
-#include "SectionMessages.h"
+#include "SectionSupport.h"
 #include "Undefined.h"
 
 namespace rivex {
@@ -22,17 +22,11 @@ void channeldepthcircle(double channelslope, double manningsn, double diameter, 
     auto fail = [&](int number) {
         errornumber = number;
         severity = kSeverityError;
-        depth = kUndefined;
-        area = kUndefined;
-        topwidth = kUndefined;
-        celerity = kUndefined;
+        section::setresults(kUndefined, depth, area, topwidth, celerity);
     };
 
     if (q <= 0.0) {
-        depth = 0.0;
-        area = 0.0;
-        topwidth = 0.0;
-        celerity = 0.0;
+        section::setresults(0.0, depth, area, topwidth, celerity);
     } else if (!(manningsn > 0.0)) {
         section::badmanningsn(manningsn, errormessage);
         fail(11);
@@ -59,26 +53,12 @@ void channeldepthcircle(double channelslope, double manningsn, double diameter, 
         } else {
             // Newton on the area of the circular segment, whose derivative is the top width.
             const double pi = double(3.14159f);
-            const double tolerance = double(0.01f);
-            double h = double(0.3f) * dia;
-            bool converged = false;
-            for (int step = 1; step <= 20; ++step) {
+            auto step = [&](double h) {
                 const double s = r - h;
                 const double segment = (pi / 2.0) * r * r - (s * std::sqrt(r * r - s * s) + r * r * std::asin(s / r));
-                const double f = segment - area;
-                const double df = 2.0 * std::sqrt(2.0 * r * h - h * h);
-                depth = h - f / df;
-                if (std::fabs(depth - h) <= tolerance) {
-                    converged = true;
-                    break;
-                }
-                h = depth;
-            }
-            if (!converged) {
-                errornumber = 1;
-                severity = kSeverityWarning;
-                errormessage.assign(section::kNoConvergence);
-            }
+                return h - (segment - area) / (2.0 * std::sqrt(2.0 * r * h - h * h));
+            };
+            depth = section::newton(double(0.3f) * dia, step, errornumber, severity, errormessage);
         }
         const double d = depth;
         topwidth = 2.0 * std::sqrt(2.0 * r * d - d * d);

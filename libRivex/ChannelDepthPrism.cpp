@@ -3,7 +3,7 @@
 #include "ChannelSection.h"
 #include "ErrorCode.h"
 #include "Message.h"
-#include "SectionMessages.h"
+#include "SectionSupport.h"
 #include "Undefined.h"
 
 namespace rivex {
@@ -23,17 +23,12 @@ void channeldepthprism(double channelslope, double manningsn, double bottomwidth
     auto fail = [&](int number) {
         errornumber = number;
         severity = kSeverityError;
-        depth = kUndefined;
-        area = kUndefined;
-        topwidth = kUndefined;
-        celerity = kUndefined;
+        section::setresults(kUndefined, depth, area, topwidth, celerity);
     };
 
     if (q <= 0.0) {
-        depth = 0.0;
-        area = 0.0;
+        section::setresults(0.0, depth, area, topwidth, celerity);
         topwidth = b;
-        celerity = 0.0;
     } else if (!(manningsn > 0.0)) {
         section::badmanningsn(manningsn, errormessage);
         fail(11);
@@ -47,12 +42,9 @@ void channeldepthprism(double channelslope, double manningsn, double bottomwidth
         const double k1 = (double(1.0f) / manningsn) * std::sqrt(channelslope);
         const double p = double(5.0f / 3.0f);
         const double e = double(2.0f / 3.0f);
-        const double tolerance = double(0.01f);
         const double r1 = std::sqrt(z * z + 1.0);
-        double h = initialdepth > 0.0 ? initialdepth : (q / 1.5) / 2.0;
-        bool converged = false;
-        for (int step = 1; step <= 20; ++step) {
-            // Newton on Manning's equation Q = K1 A^(5/3) / P^(2/3).
+        // Newton on Manning's equation Q = K1 A^(5/3) / P^(2/3).
+        auto step = [&](double h) {
             const double a = (b + z * h) * h;
             const double da = b + 2.0 * z * h;
             const double pw = b + 2.0 * h * r1;
@@ -60,18 +52,10 @@ void channeldepthprism(double channelslope, double manningsn, double bottomwidth
             const double f = k1 * std::pow(a, p) / std::pow(pw, e) - q;
             const double df =
                 k1 * (p * std::pow(a, e) * da / std::pow(pw, e) - e * dp * std::pow(a, p) / std::pow(pw, p));
-            depth = h - f / df;
-            if (std::fabs(depth - h) <= tolerance) {
-                converged = true;
-                break;
-            }
-            h = depth;
-        }
-        if (!converged) {
-            errornumber = 1;
-            severity = kSeverityWarning;
-            errormessage.assign(section::kNoConvergence);
-        }
+            return h - f / df;
+        };
+        depth = section::newton(initialdepth > 0.0 ? initialdepth : (q / 1.5) / 2.0, step, errornumber, severity,
+                                errormessage);
         const double d = depth;
         area = (b + z * d) * d;
         const double pw = b + 2.0 * d * r1;
@@ -82,7 +66,7 @@ void channeldepthprism(double channelslope, double manningsn, double bottomwidth
                    (3.0 * topwidth * (b + 2.0 * d * r1));
         // A section without area (no bottom width and vertical sides) or with a negative bottom
         // width gives Newton nothing to work on: no depth, rather than an infinite one.
-        if (!std::isfinite(depth) || !std::isfinite(area) || !std::isfinite(topwidth) || !std::isfinite(celerity)) {
+        if (!section::allfinite(depth, area, topwidth, celerity)) {
             section::notfinite(q, errormessage);
             fail(section::kErrorNotFinite);
         }

@@ -70,8 +70,8 @@ struct CircleSection {
 // Flow at fractional position a (1 <= a) of a series of node flows f; an undefined neighbour
 // makes the interpolated flow undefined rather than a number between -1.0E38 and a flow.
 double nodeflow(views::Vec<const double> f, float a) {
-    int m = static_cast<int>(a);
-    if (m > f.size() - 1) m = f.size() - 1;
+    // Truncation of a, kept inside the series before it becomes an index.
+    int m = a < static_cast<float>(f.size() - 1) ? static_cast<int>(a) : f.size() - 1;
     if (m < 1) m = 1;
     const double frac = static_cast<double>(a - static_cast<float>(m));
     if (frac == 0.0) return f(m);
@@ -240,8 +240,9 @@ void routemuskingumcunge(const Section& section, int routine, int timeinterval, 
     out.dx = dx;
 
     // 5. Routing series at the computation step.
+    // A step too short to count (or not a number at all) cannot be routed on.
     const double steps = std::trunc((nflows - 1) * dt1 / dtn + 1.0);
-    if (!(steps <= static_cast<double>(std::numeric_limits<int>::max()))) {
+    if (!(dtn > 0.0) || !(steps <= static_cast<double>(std::numeric_limits<int>::max()))) {
         appenddoubletostring("Muskingum-Cunge time step is too short for the series: time step =", dtn,
                              ", computation intervals =", errormessage);
         appenddoubletostring(sv(errormessage), steps, " ", errormessage);

@@ -42,6 +42,21 @@ struct Report {
         }
         return y;
     }
+    // One routing step: the storage indication moves on by the mean inflow less the last
+    // outflow (held at zero from below), and the new outflow comes from the table (a negative
+    // one held at zero). Undefined flows leave both undefined.
+    void step(int n, views::Vec<const double> sitable, views::Vec<const double> outflowtable, double i1, double i2,
+              double& si, double& o) {
+        if (isundefineddbl(o) || isundefineddbl(i1) || isundefineddbl(i2)) {
+            si = kUndefined;
+            o = kUndefined;
+            return;
+        }
+        si = si - o + 0.5 * (i1 + i2);
+        if (si < 0.0) si = 0.0;
+        o = lookup(n, sitable, outflowtable, si, kErrorStorageOutflow, kStorageOutflowLine);
+        if (!isundefineddbl(o) && o < 0.0) o = 0.0;
+    }
     void fail(int number, int routine, int& errorcode) {
         errornumber = number;
         severity = kSeverityError;
@@ -128,15 +143,7 @@ void routepulschannel(int timeinterval, int numberstorageoutflow, views::Vec<con
         double si = r.lookup(n, outflowtable, sitable, o, kErrorStorageOutflow, kStorageOutflowLine);
         for (int i = 2; i <= numberflows; ++i) {
             const double i2 = outflow(i);
-            if (isundefineddbl(o) || isundefineddbl(i1) || isundefineddbl(i2)) {
-                si = kUndefined;
-                o = kUndefined;
-            } else {
-                si = si - o + 0.5 * (i1 + i2);
-                if (si < 0.0) si = 0.0;
-                o = r.lookup(n, sitable, outflowtable, si, kErrorStorageOutflow, kStorageOutflowLine);
-                if (!isundefineddbl(o) && o < 0.0) o = 0.0;
-            }
+            r.step(n, sitable, outflowtable, i1, i2, si, o);
             outflow(i) = o;
             i1 = i2;
         }
@@ -189,28 +196,19 @@ void routepulschannelwithloss(int timeinterval, int numberstorageoutflow, views:
         double si = r.lookup(n, outflowtable, sitable, o, kErrorStorageOutflow, kStorageOutflowLine);
         for (int i = 2; i <= numberflows; ++i) {
             const double i2 = outflow(i);
-            double loss = 0.0;
-            if (isundefineddbl(o) || isundefineddbl(i1) || isundefineddbl(i2)) {
-                si = kUndefined;
-                o = kUndefined;
-            } else {
-                si = si - o + 0.5 * (i1 + i2);
-                if (si < 0.0) si = 0.0;
-                o = r.lookup(n, sitable, outflowtable, si, kErrorStorageOutflow, kStorageOutflowLine);
-                if (!isundefineddbl(o)) {
-                    if (o < 0.0) o = 0.0;
-                    const double elevation = r.lookup(n, sitable, elevationtable, si, kErrorElevation,
-                                                      "Error in Storage-Elevation interpolation.");
-                    const double depth = elevation - invertelevation;
-                    if (depth > 0.0) {
-                        const double s = (si - 0.5 * o) / cstoq;
-                        loss = percolationrate * s / depth;
-                    }
-                }
-            }
+            r.step(n, sitable, outflowtable, i1, i2, si, o);
             if (isundefineddbl(o)) {
                 outflow(i) = kUndefined;
             } else {
+                // The loss through the wetted surface of the subreach's storage at this step.
+                double loss = 0.0;
+                const double elevation = r.lookup(n, sitable, elevationtable, si, kErrorElevation,
+                                                  "Error in Storage-Elevation interpolation.");
+                const double depth = elevation - invertelevation;
+                if (depth > 0.0) {
+                    const double s = (si - 0.5 * o) / cstoq;
+                    loss = percolationrate * s / depth;
+                }
                 const double net = o - loss;
                 outflow(i) = net > 0.0 ? net : 0.0;
             }
@@ -260,20 +258,8 @@ void routepulsreservoir(int timeinterval, int numberstorageoutflow, views::Vec<c
     double i1 = inflow(1);
     for (int i = 2; i <= numberflows; ++i) {
         const double i2 = inflow(i);
-        double st = kUndefined;
-        if (isundefineddbl(o) || isundefineddbl(i1) || isundefineddbl(i2)) {
-            si = kUndefined;
-            o = kUndefined;
-        } else {
-            si = si - o + 0.5 * (i1 + i2);
-            if (si < 0.0) si = 0.0;
-            o = r.lookup(n, sitable, outflowtable, si, kErrorStorageOutflow, kStorageOutflowLine);
-            if (!isundefineddbl(o)) {
-                if (o < 0.0) o = 0.0;
-                st = (si - 0.5 * o) / cstoq;
-            }
-        }
-        storage(i) = st;
+        r.step(n, sitable, outflowtable, i1, i2, si, o);
+        storage(i) = isundefineddbl(o) ? kUndefined : (si - 0.5 * o) / cstoq;
         outflow(i) = o;
         i1 = i2;
     }

@@ -11,8 +11,14 @@
 #include <vector>
 
 #include "fake_jni.h"
+#include "libRivex_Channel8Point.h"
+#include "libRivex_ChannelCircle.h"
+#include "libRivex_ChannelPrism.h"
+#include "libRivex_Interpolation.h"
 #include "libRivex_LossInitialConstant.h"
 #include "libRivex_LossScs.h"
+#include "libRivex_PulsChannel.h"
+#include "libRivex_PulsReservoir.h"
 #include "libRivex_RouteMuskingum.h"
 #include "libRivex_Util.h"
 
@@ -47,6 +53,13 @@ struct BridgeCase {
     std::function<Outcome(Jvm&)> call;     // one call with invalid parameters and marked arrays
     Outcome before;                        // the arrays as the call finds them
 };
+
+// The doubles of several arrays, one after the other.
+std::vector<jdouble> joined(std::initializer_list<const Array*> arrays) {
+    std::vector<jdouble> d;
+    for (const Array* a : arrays) d.insert(d.end(), a->d.begin(), a->d.end());
+    return d;
+}
 
 // Each call is made with parameters the routine rejects, so a call that reached the routine
 // would leave an error code, undefined outputs and a message.
@@ -99,6 +112,130 @@ const BridgeCase kBridges[] = {
          return Outcome{{number.i[0], severity.i[0]}, {}, name.text};
      },
      {{77, 78}, {}, "n"}},
+    // A table with two equal x values, and a table of one point.
+    {"jniAkimaCoefficients", 4,
+     [](Jvm& jvm) {
+         Array x = Array::doubles({0, 1, 1}), y = Array::doubles({2, 3, 4}), t = Array::doubles({5, 6, 7}),
+               err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_Interpolation_jniAkimaCoefficients)>(
+             "Java_libRivex_Interpolation_jniAkimaCoefficients");
+         if (f != nullptr) f(jvm.env(), nullptr, 3, x.jd(), y.jd(), t.jd(), err.ji(), msg.j());
+         Outcome o{err.i, x.d, msg.text};
+         for (const Array* a : {&y, &t}) o.doubles.insert(o.doubles.end(), a->d.begin(), a->d.end());
+         return o;
+     },
+     {{77}, {0, 1, 1, 2, 3, 4, 5, 6, 7}, "m"}},
+    {"jniAkimaInterpolate", 5,
+     [](Jvm& jvm) {
+         Array x = Array::doubles({1}), y = Array::doubles({2}), t = Array::doubles({3}), yout = Array::doubles({4}),
+               err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_Interpolation_jniAkimaInterpolate)>(
+             "Java_libRivex_Interpolation_jniAkimaInterpolate");
+         if (f != nullptr) f(jvm.env(), nullptr, 1, x.jd(), y.jd(), t.jd(), 1.0, yout.jd(), err.ji(), msg.j());
+         Outcome o{err.i, x.d, msg.text};
+         for (const Array* a : {&y, &t, &yout}) o.doubles.insert(o.doubles.end(), a->d.begin(), a->d.end());
+         return o;
+     },
+     {{77}, {1, 2, 3, 4}, "m"}},
+    // A level channel.
+    {"jniChannelDepth8Point", 8,
+     [](Jvm& jvm) {
+         Array x = Array::doubles({0, 0, 0, 0, 10, 10, 10, 10}), y = Array::doubles({9, 9, 9, 0, 0, 9, 9, 9}),
+               n = Array::doubles({1, 2, 3}), depth = Array::doubles({4}), area = Array::doubles({5}),
+               width = Array::doubles({6}), cel = Array::doubles({7}), err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_Channel8Point_jniChannelDepth8Point)>(
+             "Java_libRivex_Channel8Point_jniChannelDepth8Point");
+         if (f != nullptr)
+             f(jvm.env(), nullptr, 0.0, x.jd(), y.jd(), n.jd(), 10.0, 0.0, depth.jd(), area.jd(), width.jd(), cel.jd(),
+               err.ji(), msg.j());
+         return Outcome{err.i, joined({&x, &y, &n, &depth, &area, &width, &cel}), msg.text};
+     },
+     {{77}, {0, 0, 0, 0, 10, 10, 10, 10, 9, 9, 9, 0, 0, 9, 9, 9, 1, 2, 3, 4, 5, 6, 7}, "m"}},
+    // Manning's n of zero.
+    {"jniChannelDepthPrism", 5,
+     [](Jvm& jvm) {
+         Array depth = Array::doubles({4}), area = Array::doubles({5}), width = Array::doubles({6}),
+               cel = Array::doubles({7}), err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_ChannelPrism_jniChannelDepthPrism)>(
+             "Java_libRivex_ChannelPrism_jniChannelDepthPrism");
+         if (f != nullptr)
+             f(jvm.env(), nullptr, 0.001, 0.0, 10.0, 1.0, 10.0, 0.0, depth.jd(), area.jd(), width.jd(), cel.jd(),
+               err.ji(), msg.j());
+         return Outcome{err.i, joined({&depth, &area, &width, &cel}), msg.text};
+     },
+     {{77}, {4, 5, 6, 7}, "m"}},
+    {"jniChannelDepthCircle", 5,
+     [](Jvm& jvm) {
+         Array depth = Array::doubles({4}), area = Array::doubles({5}), width = Array::doubles({6}),
+               cel = Array::doubles({7}), err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_ChannelCircle_jniChannelDepthCircle)>(
+             "Java_libRivex_ChannelCircle_jniChannelDepthCircle");
+         if (f != nullptr)
+             f(jvm.env(), nullptr, 0.001, 0.0, 1.0, 1.0, depth.jd(), area.jd(), width.jd(), cel.jd(), err.ji(),
+               msg.j());
+         return Outcome{err.i, joined({&depth, &area, &width, &cel}), msg.text};
+     },
+     {{77}, {4, 5, 6, 7}, "m"}},
+    // An interval of zero minutes.
+    {"jniRoutePulsChannel", 7,
+     [](Jvm& jvm) {
+         Array s = Array::doubles({0, 100}), o = Array::doubles({0, 10}), init = Array::doubles({1}),
+               fin = Array::doubles({2}), in = Array::doubles({3, 4}), out = Array::doubles({5, 6}),
+               err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_PulsChannel_jniRoutePulsChannel)>(
+             "Java_libRivex_PulsChannel_jniRoutePulsChannel");
+         if (f != nullptr)
+             f(jvm.env(), nullptr, 0, 2, s.jd(), o.jd(), 1, init.jd(), fin.jd(), 2, in.jd(), out.jd(), err.ji(),
+               msg.j());
+         return Outcome{err.i, joined({&s, &o, &init, &fin, &in, &out}), msg.text};
+     },
+     {{77}, {0, 100, 0, 10, 1, 2, 3, 4, 5, 6}, "m"}},
+    {"jniRoutePulsReservoir", 6,
+     [](Jvm& jvm) {
+         Array s = Array::doubles({0, 100}), o = Array::doubles({0, 10}), in = Array::doubles({3, 4}),
+               out = Array::doubles({5, 6}), st = Array::doubles({7, 8}), err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_PulsReservoir_jniRoutePulsReservoir)>(
+             "Java_libRivex_PulsReservoir_jniRoutePulsReservoir");
+         if (f != nullptr)
+             f(jvm.env(), nullptr, 0, 2, s.jd(), o.jd(), 50.0, 2, in.jd(), out.jd(), st.jd(), err.ji(), msg.j());
+         return Outcome{err.i, joined({&s, &o, &in, &out, &st}), msg.text};
+     },
+     {{77}, {0, 100, 0, 10, 3, 4, 5, 6, 7, 8}, "m"}},
+    // A negative area.
+    {"jniReservoirCapacity", 4,
+     [](Jvm& jvm) {
+         Array e = Array::doubles({0, 1}), a = Array::doubles({-2, 3}), c = Array::doubles({4, 5}),
+               err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_Util_jniReservoirCapacity)>("Java_libRivex_Util_jniReservoirCapacity");
+         if (f != nullptr) f(jvm.env(), nullptr, 2, e.jd(), a.jd(), c.jd(), err.ji(), msg.j());
+         return Outcome{err.i, joined({&e, &a, &c}), msg.text};
+     },
+     {{77}, {0, 1, -2, 3, 4, 5}, "m"}},
+    // A data type it does not know; the type's bytes are taken before the arrays.
+    {"jniIrregularToRegular", 5,
+     [](Jvm& jvm) {
+         fakejni::String type{"bogus"};
+         Array times = Array::ints({0, 60}), in = Array::doubles({1, 2}), out = Array::doubles({3, 4}),
+               count = Array::ints({76}), err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_Util_jniIrregularToRegular)>(
+             "Java_libRivex_Util_jniIrregularToRegular");
+         if (f != nullptr)
+             f(jvm.env(), nullptr, type.j(), 0, 2, times.ji(), in.jd(), 30, 0, 0, 2, count.ji(), out.jd(), err.ji(),
+               msg.j());
+         std::vector<jint> ints = times.i;
+         ints.insert(ints.end(), {count.i[0], err.i[0]});
+         return Outcome{ints, joined({&in, &out}), msg.text};
+     },
+     {{0, 60, 76, 77}, {1, 2, 3, 4}, "m"}},
 };
 
 TEST(BridgePinFailure, NothingIsHandedBackAndEveryPinIsReleased) {
@@ -114,6 +251,7 @@ TEST(BridgePinFailure, NothingIsHandedBackAndEveryPinIsReleased) {
             EXPECT_EQ(jvm.pending, "java/lang/OutOfMemoryError");
             EXPECT_EQ(jvm.pins, fail);
             EXPECT_EQ(jvm.outstanding, 0);
+            EXPECT_EQ(jvm.stringsHeld, 0);
             ASSERT_EQ(jvm.releases.size(), static_cast<std::size_t>(fail - 1));
             for (const auto& r : jvm.releases) EXPECT_EQ(r.second, 0);
             EXPECT_TRUE(jvm.calls.empty());
@@ -131,6 +269,7 @@ TEST(BridgePinFailure, WithEveryPinGrantedTheRoutineReportsThroughTheSameArrays)
         EXPECT_TRUE(jvm.pending.empty()) << jvm.pending;
         EXPECT_EQ(jvm.pins, b.pins);
         EXPECT_EQ(jvm.outstanding, 0);
+        EXPECT_EQ(jvm.stringsHeld, 0);
         EXPECT_NE(o.ints, b.before.ints);
         EXPECT_NE(o.appended, b.before.appended);
         ASSERT_EQ(jvm.calls.size(), 1u);

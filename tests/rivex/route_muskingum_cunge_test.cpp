@@ -173,7 +173,8 @@ TEST(RouteMuskingumCungePrism, AgreesWithMuskingumOfTheSameParameters) {
     // Rises over 24 intervals (a twentieth of the interval per new maximum is longer than
     // the interval itself), falls over 48.
     e.inflow.assign(120, 140.0);
-    for (int i = 0; i <= 72; ++i) e.inflow[static_cast<std::size_t>(i)] = 140.0 + 50.0 * (i <= 24 ? i / 24.0 : (72 - i) / 48.0);
+    for (int i = 0; i <= 72; ++i)
+        e.inflow[static_cast<std::size_t>(i)] = 140.0 + 50.0 * (i <= 24 ? i / 24.0 : (72 - i) / 48.0);
     e.lateral.assign(120, 0.0);
     const Routed r = route(e);
     ASSERT_EQ(r.code, 0);

@@ -92,6 +92,30 @@ class RivexBridgeTest {
         assertEquals("x", sb.toString());
     }
 
+    // --- earth distance ----------------------------------------------------------------
+
+    /** Haversine formula on the 6370 km sphere: an independent route to the same arc. */
+    static double haversine(double lat1, double long1, double lat2, double long2) {
+        double s1 = Math.sin((lat2 - lat1) / 2), s2 = Math.sin((long2 - long1) / 2);
+        return 2 * 6370.0 * Math.asin(Math.sqrt(s1 * s1 + Math.cos(lat1) * Math.cos(lat2) * s2 * s2));
+    }
+
+    @Test
+    void earthDistanceAgreesWithHaversine() {
+        double[][] pairs = {
+            {0, 0, 0, Math.PI / 2}, {0.6981, -1.6232, 0.7156, -1.5708}, {-0.4, 2.9, 0.3, -3.0},
+            {Math.PI / 2, 0, -Math.PI / 2, 0},
+        };
+        for (double[] p : pairs) {
+            double h = haversine(p[0], p[1], p[2], p[3]);
+            assertEquals(h, Util.jniEarthDistance(p[0], p[1], p[2], p[3]), 1e-7 + 1e-12 * h, Arrays.toString(p));
+        }
+        assertEquals(0.0, Util.jniEarthDistance(0.7, -1.6, 0.7, -1.6), 0.0);
+        // Points 8 mm apart whose rounded cosine exceeds 1: a distance, not NaN.
+        double d = Util.jniEarthDistance(-1.44, 0.0, -1.44, 1e-8);
+        assertTrue(d >= 0 && d < 1e-5, String.valueOf(d));
+    }
+
     // --- Muskingum ---------------------------------------------------------------------
 
     @Test
