@@ -174,8 +174,10 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
     };
 
     // Element 3 drains the whole subbasin when it is the main channel or says no area of its own
-    // (on either path, so that its volumes are scaled alike).
-    if (element(3, kwrow::area) <= 0.0 || ne == 3) element(3, kwrow::area) = subbasinarea;
+    // (on both paths to the channels, so that its volumes are scaled alike).
+    auto element3area = [&] {
+        if (element(3, kwrow::area) <= 0.0 || ne == 3) element(3, kwrow::area) = subbasinarea;
+    };
 
     int nrdt = 0;
     if (errornumber == 1 && initialstorage <= 0.0) {
@@ -191,6 +193,7 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
             for (int row = kwrow::peakoutflow; row <= kwrow::maxcelerity; ++row) element(p, row) = 0.0;
             for (int j = 1; j <= numbernodes(p); ++j) finalflowatnode(p, j) = 0.0;
         }
+        element3area();
         if (!channellengths()) return errorexit();
     } else {
         // Excess as running depth on each plane, m.
@@ -266,6 +269,7 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
         }
 
         // Widths of the planes along element 3, and their merged outflow per unit width.
+        element3area();
         const double asze = 1.0e6 * element(3, kwrow::area);
         const double area1 = share1 * asze / 100.0;
         const double el1 = area1 / element(1, kwrow::length);

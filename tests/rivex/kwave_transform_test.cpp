@@ -316,6 +316,7 @@ TEST(KWaveTransform, UpstreamInflowPassesDryCollectors) {
         SCOPED_TRACE(muskcunge ? "Muskingum-Cunge" : "kinematic wave");
         Subbasin s;
         s.muskcunge = muskcunge;
+        s.element(5, kwrow::area) = 0.0;  // the whole subbasin
         for (double& e : s.excess1) e = 0.0;
         for (double& e : s.excess2) e = 0.0;
         s.routeupstream = true;
@@ -332,6 +333,18 @@ TEST(KWaveTransform, UpstreamInflowPassesDryCollectors) {
         EXPECT_EQ(s.volumes[1], 0.0);
         EXPECT_GT(s.statistics[1], 30.0);
     }
+    // With three elements, element 3 is the main channel and drains the whole subbasin whatever
+    // its own row says, also when the planes give nothing.
+    Subbasin s;
+    s.elements = 3;
+    s.element(3, kwrow::area) = 4.0;
+    for (double& e : s.excess1) e = 0.0;
+    for (double& e : s.excess2) e = 0.0;
+    s.routeupstream = true;
+    s.upstream = upstreamflood(s.flows());
+    s.run();
+    EXPECT_EQ(s.row(3, kwrow::area), 10.0);
+    EXPECT_NEAR(s.volumes[2] + s.volumes[3], s.volumes[0], 0.03 * s.volumes[0]);
 }
 
 // A second collector whose drained area is not given drains the whole subbasin, as a value
