@@ -1,34 +1,7 @@
 // Bridges of kinematic-wave reach routing and its channel-loss setting.
-#include <cstring>
-#include <string_view>
-
 #include "JniBridge.h"
 #include "KWave.h"
 #include "libRivex_RouteKinematicWave.h"
-
-namespace {
-
-// The modified UTF-8 bytes of a Java string for the length of one call.
-class UtfChars {
-public:
-    UtfChars(JNIEnv* env, jstring s) : env_(env), s_(s), chars_(env->GetStringUTFChars(s, nullptr)) {}
-    UtfChars(const UtfChars&) = delete;
-    UtfChars& operator=(const UtfChars&) = delete;
-    ~UtfChars() { release(); }
-    bool ok() const { return chars_ != nullptr; }
-    std::string_view text() const { return {chars_, std::strlen(chars_)}; }
-    void release() {
-        if (chars_ != nullptr) env_->ReleaseStringUTFChars(s_, chars_);
-        chars_ = nullptr;
-    }
-
-private:
-    JNIEnv* env_;
-    jstring s_;
-    const char* chars_;
-};
-
-}  // namespace
 
 extern "C" {
 
@@ -65,8 +38,7 @@ JNIEXPORT void JNICALL Java_libRivex_RouteKinematicWave_jniRouteKinematicWave(
         call.need(jErrorMessage, "jErrorMessage");
         if (!call.ok()) return;
 
-        UtfChars shape(env, jChannelShape);
-        if (!shape.ok()) return;
+        const std::string_view shape = call.chars(jChannelShape);
         int errorcode = 0;
         jnib::MessageBuffer msg;
         auto pFlowAtNode = call.doubles(jFlowAtNode);
@@ -86,12 +58,11 @@ JNIEXPORT void JNICALL Java_libRivex_RouteKinematicWave_jniRouteKinematicWave(
         auto pOutflowVolume = call.doubles(jOutflowVolume);
         call.intOut(jErrorCode, &errorcode);
         if (!call.ok()) return;
-        rivex::routekinematicwave(jInterval, jLength, jEnergySlope, jManningsN, shape.text(), jWidth, jSideSlope,
+        rivex::routekinematicwave(jInterval, jLength, jEnergySlope, jManningsN, shape, jWidth, jSideSlope,
                                   jNumberIncrements, jNumberNodes, jUseNumberNodes != JNI_FALSE, pFlowAtNode,
                                   pFinalFlowAtNode, jNumberFlows, pInflow, pLateralInflow, pOutflow, pDtn(1), pDx(1),
                                   pPeakOutflow(1), pTimeToPeak(1), pMaxCelerity(1), pInitialVolume(1),
                                   pFinalVolume(1), pInflowVolume(1), pOutflowVolume(1), errorcode, msg.text());
-        shape.release();
         call.release();
         call.appendMessage(jErrorMessage, errorcode, msg);
     });
