@@ -48,6 +48,11 @@ cmake --build --preset default --target bench_culvert culvert_bridge_timing
 "$build/bench/bench_culvert" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 cmake --build --preset default --target bench_culvert_bridge
 
+# Kinematic wave: a reach over 10^3 to 10^5 intervals and a five-element subbasin over 1, 3 and
+# 9 days; ns per router step and grid node stays flat when the cost is linear in steps x nodes.
+cmake --build --preset default --target bench_kwave
+"$build/bench/bench_kwave" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
 # Shared numerics: Akima slopes and values, and the deck preprocessor per card.
 cmake --build --preset default --target bench_numerics
 "$build/bench/bench_numerics" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

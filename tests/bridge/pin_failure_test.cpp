@@ -23,6 +23,7 @@
 #include "libRivex_LossScs.h"
 #include "libRivex_PulsChannel.h"
 #include "libRivex_PulsReservoir.h"
+#include "libRivex_RouteKinematicWave.h"
 #include "libRivex_RouteMuskingum.h"
 #include "libRivex_ScsUnitgraph.h"
 #include "libRivex_SnyderUnitgraph.h"
@@ -358,6 +359,29 @@ const BridgeCase kBridges[] = {
          return Outcome{ints, joined({&in, &out}), msg.text};
      },
      {{0, 60, 76, 77}, {1, 2, 3, 4}, "m"}},
+    // An interval of zero minutes; the shape's bytes are taken before the arrays.
+    {"jniRouteKinematicWave", 16,
+     [](Jvm& jvm) {
+         fakejni::String shape{"TRAP"};
+         Array init = Array::doubles({1, 2}), fin = Array::doubles({3, 4}), in = Array::doubles({5, 6}),
+               lat = Array::doubles({7, 8}), out = Array::doubles({9, 10}), loss = Array::doubles({11}),
+               dtn = Array::doubles({12}), dx = Array::doubles({13}), peak = Array::doubles({14}),
+               ttp = Array::doubles({15}), cel = Array::doubles({16}), iv = Array::doubles({17}),
+               fv = Array::doubles({18}), inv = Array::doubles({19}), ov = Array::doubles({20}),
+               err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_RouteKinematicWave_jniRouteKinematicWave)>(
+             "Java_libRivex_RouteKinematicWave_jniRouteKinematicWave");
+         if (f != nullptr)
+             f(jvm.env(), nullptr, 0, 1000.0, 0.001, 0.035, shape.j(), 5.0, 1.0, 1, 2, JNI_FALSE, init.jd(),
+               fin.jd(), 2, in.jd(), lat.jd(), out.jd(), loss.jd(), dtn.jd(), dx.jd(), peak.jd(), ttp.jd(),
+               cel.jd(), iv.jd(), fv.jd(), inv.jd(), ov.jd(), err.ji(), msg.j());
+         return Outcome{err.i,
+                        joined({&init, &fin, &in, &lat, &out, &loss, &dtn, &dx, &peak, &ttp, &cel, &iv, &fv, &inv,
+                                &ov}),
+                        msg.text};
+     },
+     {{77}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, "m"}},
 };
 
 TEST(BridgePinFailure, NothingIsHandedBackAndEveryPinIsReleased) {
