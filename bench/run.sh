@@ -48,6 +48,11 @@ cmake --build --preset default --target bench_culvert culvert_bridge_timing
 "$build/bench/bench_culvert" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 cmake --build --preset default --target bench_culvert_bridge
 
+# Kinematic wave: a reach over 10^3 to 10^5 intervals and a five-element subbasin over 1, 3 and
+# 9 days; ns per router step and grid node stays flat when the cost is linear in steps x nodes.
+cmake --build --preset default --target bench_kwave
+"$build/bench/bench_kwave" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
 # Shared numerics: Akima slopes and values, and the deck preprocessor per card.
 cmake --build --preset default --target bench_numerics
 "$build/bench/bench_numerics" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -56,6 +61,33 @@ cmake --build --preset default --target bench_numerics
 # subreach, 8-point normal depth per call, modified Puls per flow.
 cmake --build --preset default --target bench_channel
 "$build/bench/bench_channel" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# Runoff: convolution against the bare double loop (ns per excess value x ordinate), and
+# Green-Ampt loss per interval.
+cmake --build --preset default --target bench_runoff
+"$build/bench/bench_runoff" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$tmp/runoff.json" --benchmark_out_format=json
+echo
+python3 - "$tmp/runoff.json" <<'PY'
+import json, re, sys
+
+conv, minimal = {}, {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("aggregate_name") != "median":
+        continue
+    m = re.match(r"BM_(\w+)/excess:(\d+)/ordinates:(\d+)", b["name"])
+    if m:
+        key = (int(m.group(2)), int(m.group(3)))
+        (conv if m.group(1) == "convoluteunitgraph2" else minimal)[key] = b["ns_per_excess_ordinate"]
+    elif b["name"].startswith("BM_lossgreenampt"):
+        print(f"Green-Ampt: {b['ns_per_interval']:.2f} ns per interval")
+
+print("ns per excess value x ordinate")
+print(f"{'excess':>9} {'ordinates':>9} {'minimal':>9} {'routine':>9} {'routine/minimal':>15}")
+for key in sorted(conv, key=lambda k: (k[1], k[0])):
+    r, mn = conv[key], minimal.get(key)
+    print(f"{key[0]:>9} {key[1]:>9} {mn if mn else 0:9.3f} {r:9.3f} {r / mn if mn else 0:15.2f}")
+PY
 
 # Utility library: 10^5 points through the GCTP loop, GCTP itself and PROJ; the 1,000 x 1,000
 # grids through the readers, GDAL and a raw read with byte swap; then the same through the

@@ -11,15 +11,24 @@
 #include <vector>
 
 #include "fake_jni.h"
+#include "libRivex_BaseflowRecession.h"
 #include "libRivex_Channel8Point.h"
 #include "libRivex_ChannelCircle.h"
 #include "libRivex_ChannelPrism.h"
+#include "libRivex_ClarkUnitgraph.h"
+#include "libRivex_FreqBasedHypStorm.h"
 #include "libRivex_Interpolation.h"
+#include "libRivex_LossGreenAmpt.h"
 #include "libRivex_LossInitialConstant.h"
 #include "libRivex_LossScs.h"
 #include "libRivex_PulsChannel.h"
 #include "libRivex_PulsReservoir.h"
+#include "libRivex_RouteKinematicWave.h"
 #include "libRivex_RouteMuskingum.h"
+#include "libRivex_ScsUnitgraph.h"
+#include "libRivex_SnyderUnitgraph.h"
+#include "libRivex_StandardProjectStorm.h"
+#include "libRivex_Unitgraph.h"
 #include "libRivex_Util.h"
 
 namespace {
@@ -139,6 +148,120 @@ const BridgeCase kBridges[] = {
          return o;
      },
      {{77}, {1, 2, 3, 4}, "m"}},
+    // Runoff: each with a parameter its routine refuses (no suction, no area, Cp 0, no unit
+    // graph, a negative storm area, an interval the Standard Project Storm has no table for).
+    {"jniLossGreenAmpt", 5,
+     [](Jvm& jvm) {
+         Array end = Array::doubles({1}), fin = Array::doubles({2}), err = Array::ints({77}),
+               precip = Array::doubles({3, 4}), excess = Array::doubles({5, 6});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_LossGreenAmpt_jniLossGreenAmpt)>(
+             "Java_libRivex_LossGreenAmpt_jniLossGreenAmpt");
+         if (f != nullptr)
+             f(jvm.env(), nullptr, 60, 0.0, end.jd(), 0.3, 0.0, 10.0, 0.0, fin.jd(), 0.0, 2, precip.jd(), excess.jd(),
+               err.ji(), msg.j());
+         Outcome o{err.i, end.d, msg.text};
+         for (const Array* a : {&fin, &precip, &excess}) o.doubles.insert(o.doubles.end(), a->d.begin(), a->d.end());
+         return o;
+     },
+     {{77}, {1, 2, 3, 4, 5, 6}, "m"}},
+    {"jniUnitgraphClark", 4,
+     [](Jvm& jvm) {
+         Array table = Array::doubles({1}), u = Array::doubles({2, 3, 4}), n = Array::ints({77}),
+               err = Array::ints({78});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_ClarkUnitgraph_jniUnitgraphClark)>(
+             "Java_libRivex_ClarkUnitgraph_jniUnitgraphClark");
+         if (f != nullptr) f(jvm.env(), nullptr, 60, 2.0, 1.0, 0.0, 1, 0, table.jd(), 3, n.ji(), u.jd(), err.ji(), msg.j());
+         Outcome o{{n.i[0], err.i[0]}, table.d, msg.text};
+         o.doubles.insert(o.doubles.end(), u.d.begin(), u.d.end());
+         return o;
+     },
+     {{77, 78}, {1, 2, 3, 4}, "m"}},
+    {"jniUnitgraphScs", 3,
+     [](Jvm& jvm) {
+         Array u = Array::doubles({1, 2}), n = Array::ints({77}), err = Array::ints({78});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_ScsUnitgraph_jniUnitgraphScs)>(
+             "Java_libRivex_ScsUnitgraph_jniUnitgraphScs");
+         if (f != nullptr) f(jvm.env(), nullptr, 60, 1.0, 0.0, 2, n.ji(), u.jd(), err.ji(), msg.j());
+         return Outcome{{n.i[0], err.i[0]}, u.d, msg.text};
+     },
+     {{77, 78}, {1, 2}, "m"}},
+    {"jniUnitgraphSnyder", 6,
+     [](Jvm& jvm) {
+         Array table = Array::doubles({1}), u = Array::doubles({2, 3}), tc = Array::doubles({4}),
+               r = Array::doubles({5}), n = Array::ints({77}), err = Array::ints({78});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_SnyderUnitgraph_jniUnitgraphSnyder)>(
+             "Java_libRivex_SnyderUnitgraph_jniUnitgraphSnyder");
+         if (f != nullptr)
+             f(jvm.env(), nullptr, 60, 3.0, 0.0, 100.0, 1, 0, table.jd(), 2, n.ji(), u.jd(), tc.jd(), r.jd(), err.ji(),
+               msg.j());
+         Outcome o{{n.i[0], err.i[0]}, table.d, msg.text};
+         for (const Array* a : {&u, &tc, &r}) o.doubles.insert(o.doubles.end(), a->d.begin(), a->d.end());
+         return o;
+     },
+     {{77, 78}, {1, 2, 3, 4, 5}, "m"}},
+    {"jniUnitgraphSize", 2,
+     [](Jvm& jvm) {
+         fakejni::String type{"clark"};
+         Array size = Array::ints({76}), err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_Unitgraph_jniUnitgraphSize)>("Java_libRivex_Unitgraph_jniUnitgraphSize");
+         if (f != nullptr) f(jvm.env(), nullptr, 60, type.j(), 2.0, 1.0, size.ji(), err.ji(), msg.j());
+         return Outcome{{size.i[0], err.i[0]}, {}, msg.text};
+     },
+     {{76, 77}, {}, "m"}},
+    {"jniConvoluteUnitgraph2", 6,
+     [](Jvm& jvm) {
+         Array u = Array::doubles({1}), r0 = Array::doubles({2}), res = Array::doubles({3}), x = Array::doubles({4}),
+               q = Array::doubles({5}), err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_Unitgraph_jniConvoluteUnitgraph2)>(
+             "Java_libRivex_Unitgraph_jniConvoluteUnitgraph2");
+         if (f != nullptr) f(jvm.env(), nullptr, 0, u.jd(), r0.jd(), res.jd(), 0, x.jd(), 1, q.jd(), err.ji(), msg.j());
+         Outcome o{err.i, u.d, msg.text};
+         for (const Array* a : {&r0, &res, &x, &q}) o.doubles.insert(o.doubles.end(), a->d.begin(), a->d.end());
+         return o;
+     },
+     {{77}, {1, 2, 3, 4, 5}, "m"}},
+    {"jniFreqBasedHypStormLinear", 4,
+     [](Jvm& jvm) {
+         Array depth = Array::doubles({1, 2, 3}), precip = Array::doubles({4, 5}), n = Array::ints({77}),
+               err = Array::ints({78});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_FreqBasedHypStorm_jniFreqBasedHypStormLinear)>(
+             "Java_libRivex_FreqBasedHypStorm_jniFreqBasedHypStormLinear");
+         if (f != nullptr) f(jvm.env(), nullptr, 15, 100, -1.0, 3, depth.jd(), 50, 2, n.ji(), precip.jd(), err.ji(), msg.j());
+         Outcome o{{n.i[0], err.i[0]}, depth.d, msg.text};
+         o.doubles.insert(o.doubles.end(), precip.d.begin(), precip.d.end());
+         return o;
+     },
+     {{77, 78}, {1, 2, 3, 4, 5}, "m"}},
+    {"jniFreqBasedHypStormSmooth", 4,
+     [](Jvm& jvm) {
+         Array depth = Array::doubles({1, 2, 3}), precip = Array::doubles({4, 5}), n = Array::ints({77}),
+               err = Array::ints({78});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_FreqBasedHypStorm_jniFreqBasedHypStormSmooth)>(
+             "Java_libRivex_FreqBasedHypStorm_jniFreqBasedHypStormSmooth");
+         if (f != nullptr) f(jvm.env(), nullptr, 15, 100, -1.0, 3, depth.jd(), 50, 2, n.ji(), precip.jd(), err.ji(), msg.j());
+         Outcome o{{n.i[0], err.i[0]}, depth.d, msg.text};
+         o.doubles.insert(o.doubles.end(), precip.d.begin(), precip.d.end());
+         return o;
+     },
+     {{77, 78}, {1, 2, 3, 4, 5}, "m"}},
+    {"jniStandardProjectStorm", 3,
+     [](Jvm& jvm) {
+         Array precip = Array::doubles({1, 2, 3}), n = Array::ints({77}), err = Array::ints({78});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_StandardProjectStorm_jniStandardProjectStorm)>(
+             "Java_libRivex_StandardProjectStorm_jniStandardProjectStorm");
+         if (f != nullptr) f(jvm.env(), nullptr, 72, 254.0, 1.0, 0.0, JNI_FALSE, 3, n.ji(), precip.jd(), err.ji(), msg.j());
+         return Outcome{{n.i[0], err.i[0]}, precip.d, msg.text};
+     },
+     {{77, 78}, {1, 2, 3}, "m"}},
     // A level channel.
     {"jniChannelDepth8Point", 8,
      [](Jvm& jvm) {
@@ -236,6 +359,29 @@ const BridgeCase kBridges[] = {
          return Outcome{ints, joined({&in, &out}), msg.text};
      },
      {{0, 60, 76, 77}, {1, 2, 3, 4}, "m"}},
+    // An interval of zero minutes; the shape's bytes are taken before the arrays.
+    {"jniRouteKinematicWave", 16,
+     [](Jvm& jvm) {
+         fakejni::String shape{"TRAP"};
+         Array init = Array::doubles({1, 2}), fin = Array::doubles({3, 4}), in = Array::doubles({5, 6}),
+               lat = Array::doubles({7, 8}), out = Array::doubles({9, 10}), loss = Array::doubles({11}),
+               dtn = Array::doubles({12}), dx = Array::doubles({13}), peak = Array::doubles({14}),
+               ttp = Array::doubles({15}), cel = Array::doubles({16}), iv = Array::doubles({17}),
+               fv = Array::doubles({18}), inv = Array::doubles({19}), ov = Array::doubles({20}),
+               err = Array::ints({77});
+         Buffer msg{"m"};
+         auto* f = bridge<decltype(Java_libRivex_RouteKinematicWave_jniRouteKinematicWave)>(
+             "Java_libRivex_RouteKinematicWave_jniRouteKinematicWave");
+         if (f != nullptr)
+             f(jvm.env(), nullptr, 0, 1000.0, 0.001, 0.035, shape.j(), 5.0, 1.0, 1, 2, JNI_FALSE, init.jd(),
+               fin.jd(), 2, in.jd(), lat.jd(), out.jd(), loss.jd(), dtn.jd(), dx.jd(), peak.jd(), ttp.jd(),
+               cel.jd(), iv.jd(), fv.jd(), inv.jd(), ov.jd(), err.ji(), msg.j());
+         return Outcome{err.i,
+                        joined({&init, &fin, &in, &lat, &out, &loss, &dtn, &dx, &peak, &ttp, &cel, &iv, &fv, &inv,
+                                &ov}),
+                        msg.text};
+     },
+     {{77}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, "m"}},
 };
 
 TEST(BridgePinFailure, NothingIsHandedBackAndEveryPinIsReleased) {
@@ -274,6 +420,36 @@ TEST(BridgePinFailure, WithEveryPinGrantedTheRoutineReportsThroughTheSameArrays)
         EXPECT_NE(o.appended, b.before.appended);
         ASSERT_EQ(jvm.calls.size(), 1u);
         EXPECT_EQ(jvm.calls[0], "append(Ljava/lang/String;)Ljava/lang/StringBuffer;");
+    }
+}
+
+TEST(BridgePinFailure, BaseflowWritesNothingWhenAPinFails) {
+    // The baseflow bridge has no error code or message: a pin failure leaves every array as it
+    // was, where the routine would have written the final baseflow and both series.
+    auto* f = bridge<decltype(Java_libRivex_BaseflowRecession_jniBaseflowQev1)>(
+        "Java_libRivex_BaseflowRecession_jniBaseflowQev1");
+    ASSERT_NE(f, nullptr);
+    for (int fail = 0; fail <= 5; ++fail) {
+        SCOPED_TRACE(testing::Message() << "pin " << fail << " of 5 fails");
+        Jvm jvm;
+        jvm.failPin = fail;
+        Array fin = Array::doubles({1}), peak = Array::doubles({2}), direct = Array::doubles({3, 4}),
+              base = Array::doubles({5, 6}), total = Array::doubles({7, 8});
+        f(jvm.env(), nullptr, 60, 1.05, 10.0, fin.jd(), 0.0, peak.jd(), 0.0, 2, direct.jd(), base.jd(), total.jd());
+        EXPECT_EQ(jvm.outstanding, 0);
+        if (fail == 0) {
+            EXPECT_TRUE(jvm.pending.empty());
+            EXPECT_EQ(base.d[0], 10.0);
+            EXPECT_EQ(total.d[0], 13.0);
+            continue;
+        }
+        EXPECT_EQ(jvm.pending, "java/lang/OutOfMemoryError");
+        EXPECT_EQ(jvm.pins, fail);
+        EXPECT_EQ(fin.d, (std::vector<jdouble>{1}));
+        EXPECT_EQ(peak.d, (std::vector<jdouble>{2}));
+        EXPECT_EQ(direct.d, (std::vector<jdouble>{3, 4}));
+        EXPECT_EQ(base.d, (std::vector<jdouble>{5, 6}));
+        EXPECT_EQ(total.d, (std::vector<jdouble>{7, 8}));
     }
 }
 
