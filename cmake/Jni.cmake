@@ -12,9 +12,9 @@ set(HYD_LIB_DIR ${CMAKE_BINARY_DIR}/lib)
 
 # A small Java program run against the built libraries (the example client, the bridge timings):
 # compiled as part of ALL into its own class folder, run by the target `run` (with JVM_ARGS, if
-# given, before the main class).
+# given, before the main class). SOURCE and LIB may name several sources and libraries.
 function(hyd_java_program name)
-  cmake_parse_arguments(ARG "" "SOURCE;MAIN;LIB;RUN;COMMENT" "JVM_ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;RUN;COMMENT" "SOURCE;LIB;JVM_ARGS" ${ARGN})
   set(classes ${CMAKE_BINARY_DIR}/java-programs/${name})
   set(stamp ${classes}.stamp)
   add_custom_command(
