@@ -28,6 +28,27 @@ struct FreeBlock {
     void operator()(void* p) const { std::free(p); }
 };
 
+// Zeroes the bytes of the three bands that the read did not write: all of them after a failure;
+// else the bands the image does not have and, in the others, what lies around the window.
+void zeroUnwritten(unsigned char* const bands[3], const imagekit::LTISceneBuffer& buffer, bool read) {
+    const std::size_t cols = buffer.getTotalNumCols(), rows = buffer.getTotalNumRows();
+    const std::size_t top = buffer.getWindowRowOffset(), left = buffer.getWindowColOffset();
+    const std::size_t bottom = top + buffer.getWindowNumRows(), right = left + buffer.getWindowNumCols();
+    for (unsigned k = 0; k < 3; ++k) {
+        unsigned char* band = bands[k];
+        if (!read || k >= buffer.getNumBands() || bottom == top || right == left) {
+            std::memset(band, 0, cols * rows);
+            continue;
+        }
+        std::memset(band, 0, top * cols);
+        for (std::size_t row = top; row < bottom; ++row) {
+            std::memset(band + row * cols, 0, left);
+            std::memset(band + row * cols + right, 0, cols - right);
+        }
+        std::memset(band + bottom * cols, 0, (rows - bottom) * cols);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -48,19 +69,20 @@ JNIEXPORT jint JNICALL Java_com_mrsid_LTIImageStage_readJ(JNIEnv* env, jobject, 
             return -1;
         const imagekit::LTIScene scene(x, y, width, height, magnification);
 
-        // One zero-filled block for the three bands: the kit writes the image's bands (at most
-        // three) and leaves the rest, and whatever it does not reach, at zero.
+        // One block for the three bands. The kit writes the image's bands (at most three) within
+        // the buffer's window; the rest, and all of it after a failed read, which may have written
+        // part of the scene, is handed back as zeros.
         const auto cols = static_cast<unsigned>(width), rows = static_cast<unsigned>(height);
         const std::size_t n = static_cast<std::size_t>(cols) * rows;
-        const std::unique_ptr<void, FreeBlock> block(std::calloc(3 * n + 1, 1));
+        const std::unique_ptr<void, FreeBlock> block(std::malloc(3 * n + 1));
         if (block == nullptr) return -1;
         auto* bytes = static_cast<unsigned char*>(block.get());
-        void* bands[3] = {bytes, bytes + n, bytes + 2 * n};
+        unsigned char* const planes[3] = {bytes, bytes + n, bytes + 2 * n};
+        void* bands[3] = {planes[0], planes[1], planes[2]};
         imagekit::LTISceneBuffer buffer(reader->getPixelProps(), cols, rows, bands);
 
         const imagekit::Status status = reader->read(scene, buffer);
-        // A failed read may have written part of the scene: hand back none of it.
-        if (status != imagekit::statusSuccess) std::memset(bytes, 0, 3 * n);
+        zeroUnwritten(planes, buffer, status == imagekit::statusSuccess);
 
         if (result != nullptr) {
             const jsize p = static_cast<jsize>(buffer.getTotalNumPixels());
@@ -69,7 +91,7 @@ JNIEXPORT jint JNICALL Java_com_mrsid_LTIImageStage_readJ(JNIEnv* env, jobject, 
             for (int k = 0; k < 3; ++k) {
                 arrays[k] = env->NewByteArray(p);
                 if (arrays[k] == nullptr) return -1;  // OutOfMemoryError pending
-                env->SetByteArrayRegion(arrays[k], 0, p, static_cast<const jbyte*>(bands[k]));
+                env->SetByteArrayRegion(arrays[k], 0, p, reinterpret_cast<const jbyte*>(planes[k]));
             }
             for (int k = 0; k < 3; ++k) {
                 orthoview::setJByteArray(env, result, names[k], &arrays[k]);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace imagekit {
 
@@ -60,11 +61,26 @@ MrSIDImageReader::MrSIDImageReader(const LTFileSpec& fileSpec, bool, MrSIDMemory
 MrSIDImageReader::~MrSIDImageReader() { close(); }
 
 void MrSIDImageReader::close() {
+    for (void*& level : levelDatasets_) {
+        if (level != nullptr) GDALClose(level);
+        level = nullptr;
+    }
     if (dataset_ != nullptr) GDALClose(dataset_);
     dataset_ = nullptr;
     numLevels_ = 0;
     width_ = height_ = 0;
     pixel_ = LTIPixel();
+}
+
+void* MrSIDImageReader::levelDataset(int level) {
+    if (level == 0 || dataset_ == nullptr) return dataset_;
+    if (levelDatasets_[level] == nullptr) {
+        const std::string option = "OVERVIEW_LEVEL=" + std::to_string(overview_[level]);
+        const char* options[] = {option.c_str(), nullptr};
+        levelDatasets_[level] =
+            GDALOpenEx(path_.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, options, nullptr);
+    }
+    return levelDatasets_[level];
 }
 
 Status MrSIDImageReader::initialize() {
@@ -103,21 +119,20 @@ Status MrSIDImageReader::initialize() {
     minMagnification_ = std::ldexp(1.0, 1 - static_cast<int>(numLevels_));
     maxMagnification_ = 1.0;
 
-    // The overview of each band that holds level k exactly: GDAL does not promise its
-    // overviews in size order, so each is found by its size.
+    // The overview that holds level k exactly: GDAL does not promise its overviews in size
+    // order, so each is found by its size, the same in every band read.
+    GDALRasterBandH first = GDALGetRasterBand(ds, 1);
     for (int k = 1; k < numLevels_; ++k) {
         const double mag = std::ldexp(1.0, -k);
         const int w = static_cast<int>(sizeAtMag(width_, mag)), h = static_cast<int>(sizeAtMag(height_, mag));
-        for (int b = 0; b < bands; ++b) {
-            GDALRasterBandH band = GDALGetRasterBand(ds, b + 1);
-            overview_[k][b] = -1;
-            for (int i = 0, n = GDALGetOverviewCount(band); i < n; ++i) {
-                GDALRasterBandH ov = GDALGetOverview(band, i);
-                if (ov != nullptr && GDALGetRasterBandXSize(ov) == w && GDALGetRasterBandYSize(ov) == h) {
-                    overview_[k][b] = static_cast<short>(i);
-                    break;
-                }
+        overview_[k] = -1;
+        for (int i = 0; i < overviews && overview_[k] < 0; ++i) {
+            bool all = true;
+            for (int b = 1; b <= bands && all; ++b) {
+                GDALRasterBandH ov = GDALGetOverview(b == 1 ? first : GDALGetRasterBand(ds, b), i);
+                all = ov != nullptr && GDALGetRasterBandXSize(ov) == w && GDALGetRasterBandYSize(ov) == h;
             }
+            if (all) overview_[k] = static_cast<short>(i);
         }
     }
     return statusSuccess;
@@ -163,13 +178,12 @@ Status MrSIDImageReader::read(const LTIScene& scene, LTISceneBuffer& buffer) {
     const int nc = static_cast<int>(c1 - c0), nr = static_cast<int>(r1 - r0);
     const std::size_t skip = static_cast<std::size_t>(r0 - y0) * cols + static_cast<std::size_t>(c0 - x0);
 
-    // The level of the magnification, when it is one whose overviews are all there.
+    // The level of the magnification, when there is an overview for it.
     int level = -1;
     int exponent = 0;
     if (std::frexp(mag, &exponent) == 0.5 && exponent <= 1 && 1 - exponent < numLevels_) {
         level = 1 - exponent;
-        for (unsigned b = 0; b < bands && level > 0; ++b)
-            if (overview_[level][b] < 0) level = -1;
+        if (level > 0 && overview_[level] < 0) level = -1;
     }
 
     GDALRasterIOExtraArg extra;
@@ -198,16 +212,34 @@ Status MrSIDImageReader::read(const LTIScene& scene, LTISceneBuffer& buffer) {
             return statusBadScene;
     }
 
+    // Bands one after the other in one block (as the bridge hands them) are read in one call, so
+    // that GDAL decodes each block of a pixel-interleaved file once for all bands.
+    const std::size_t planeBytes = static_cast<std::size_t>(cols) * rows;
+    bool oneBlock = true;
+    for (unsigned b = 1; b < bands; ++b)
+        oneBlock = oneBlock && reinterpret_cast<std::uintptr_t>(buffer.bands_[b]) -
+                                       reinterpret_cast<std::uintptr_t>(buffer.bands_[0]) ==
+                                   b * planeBytes;
+
     const std::lock_guard<std::mutex> lock(readLock_);
-    auto* ds = static_cast<GDALDatasetH>(dataset_);
-    for (unsigned b = 0; b < bands; ++b) {
-        GDALRasterBandH band = GDALGetRasterBand(ds, static_cast<int>(b) + 1);
-        if (level > 0) band = GDALGetOverview(band, overview_[level][b]);
-        if (band == nullptr) return statusDecodeFailed;
-        auto* out = static_cast<unsigned char*>(buffer.bands_[b]) + skip;
-        if (GDALRasterIOEx(band, GF_Read, xOff, yOff, xSize, ySize, out, nc, nr, GDT_Byte, 1,
-                           static_cast<GSpacing>(cols), &extra) != CE_None)
+    auto* ds = static_cast<GDALDatasetH>(levelDataset(level < 0 ? 0 : level));
+    if (ds != nullptr && oneBlock) {
+        int bandMap[maxBands] = {1, 2, 3};
+        auto* out = static_cast<unsigned char*>(buffer.bands_[0]) + skip;
+        if (GDALDatasetRasterIOEx(ds, GF_Read, xOff, yOff, xSize, ySize, out, nc, nr, GDT_Byte,
+                                  static_cast<int>(bands), bandMap, 1, static_cast<GSpacing>(cols),
+                                  static_cast<GSpacing>(planeBytes), &extra) != CE_None)
             return statusDecodeFailed;
+    } else {
+        for (unsigned b = 0; b < bands; ++b) {
+            GDALRasterBandH band = GDALGetRasterBand(static_cast<GDALDatasetH>(dataset_), static_cast<int>(b) + 1);
+            if (level > 0) band = GDALGetOverview(band, overview_[level]);
+            if (band == nullptr) return statusDecodeFailed;
+            auto* out = static_cast<unsigned char*>(buffer.bands_[b]) + skip;
+            if (GDALRasterIOEx(band, GF_Read, xOff, yOff, xSize, ySize, out, nc, nr, GDT_Byte, 1,
+                               static_cast<GSpacing>(cols), &extra) != CE_None)
+                return statusDecodeFailed;
+        }
     }
     buffer.setWindow(static_cast<unsigned>(r0 - y0), static_cast<unsigned>(c0 - x0), static_cast<unsigned>(nr),
                      static_cast<unsigned>(nc));

@@ -179,13 +179,17 @@ public:
 
 private:
     void close();
+    // The image of a level: the open dataset itself for level 0, for a level above it a dataset
+    // of its overview, opened on first use (null when it cannot be, or before initialize()).
+    void* levelDataset(int level);
 
     std::string path_;
     void* dataset_ = nullptr;  // GDALDatasetH
     unsigned char numLevels_ = 0;
-    // Overview index of each level and band read, -1 where no overview of the band has the
-    // level's size (a read at that magnification then resamples).
-    short overview_[255][maxBands] = {};
+    // GDAL's index of the overview that holds level k in every band read, or -1 where there is
+    // none of the level's size (a read at that magnification then resamples).
+    short overview_[255] = {};
+    void* levelDatasets_[255] = {};
     std::mutex readLock_;
 };
 
