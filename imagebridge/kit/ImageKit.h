@@ -4,9 +4,10 @@
 // Decoding is GDAL's (its C API), so every format the GDAL at hand reads can be opened.
 //
 // Conventions of this layer:
-// - Magnification 1 is full resolution and 1/2^k the k-th overview (largest first); the image has
-//   1 + the number of overviews levels, at most 255. The smallest magnification is that of the
-//   coarsest level, the largest 1: GDAL holds nothing finer than the full resolution.
+// - Magnification 1 is full resolution and 1/2^k the k-th overview (level k, the overview of
+//   that size, whatever GDAL's order); the image has 1 + the number of overviews levels, at most
+//   255. The smallest magnification is that of the coarsest level, the largest 1: GDAL holds
+//   nothing finer than the full resolution.
 // - Dimensions at a magnification round up as GDAL's overview sizes do (a level of 1001 columns
 //   at 1/2 has 501).
 // - The georeference is GDAL's geotransform: x and y the outer upper-left corner of the image,
@@ -18,7 +19,10 @@
 // - A scene's x, y, width and height are pixels at the scene's magnification from the image's
 //   upper-left corner; x and y round to whole pixels, width and height are cut to whole pixels.
 //   A read uses the level of its magnification when there is one, so a read at 1/4 decodes the
-//   quarter-resolution overview, not the full image.
+//   quarter-resolution overview, not the full image. At a magnification between levels GDAL
+//   resamples (nearest neighbour) from the overview nearest in resolution, the scene's pixels
+//   spanning the image as an overview's would. Of a scene partly off the image the buffer
+//   receives the part on it, and its window says where.
 #pragma once
 
 #include <mutex>
