@@ -6,7 +6,8 @@ import com.mrsid.MrSidImageReader;
 /**
  * Times scene reads of large images through the image bridge, as the application calls it, beside
  * GDAL's own read of the same window in the same run (GDALDatasetRasterIO of the same file, kept
- * open as the bridge keeps its reader). The arguments are the images: GeoTIFFs of 10,000 x 10,000
+ * open as the bridge keeps its reader). The images, the arguments or else the property
+ * orthoview.images (paths separated by the path separator), are GeoTIFFs of 10,000 x 10,000
  * pixels with overviews at 2, 4, 8 and 16 (bench/run.sh makes an uncompressed and a JPEG one).
  *
  * Each magnification is timed twice: reading one window again and again, which GDAL's block cache
@@ -55,13 +56,16 @@ public final class OrthoViewTiming {
 
     public static void main(String[] args) {
         Locale.setDefault(Locale.ROOT);
-        if (args.length == 0) throw new IllegalArgumentException("usage: OrthoViewTiming image.tif...");
+        String[] images = args.length > 0 ? args
+                : System.getProperty("orthoview.images", "").split(java.io.File.pathSeparator);
+        if (images.length == 0 || images[0].isEmpty())
+            throw new IllegalArgumentException("usage: OrthoViewTiming image.tif... (or -Dorthoview.images=...)");
         System.loadLibrary("OrthoView");
         System.loadLibrary("orthoViewBenchProbe");
         MrSidImageReader reader = new MrSidImageReader();
         System.out.println("# " + SIZE + " x " + SIZE + " scenes: median of " + ROUNDS + " reads, ms");
         System.out.printf("%-16s %6s %7s %10s %10s %8s%n", "image", "mag", "window", "bridge", "gdal", "ratio");
-        for (String image : args) {
+        for (String image : images) {
             long handle = reader.openFileJ(image);
             long ds = gdalOpen(image);
             if (handle == 0 || ds == 0) throw new IllegalStateException("cannot open " + image);

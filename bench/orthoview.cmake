@@ -4,10 +4,9 @@
 if(TARGET OrthoView)
   find_package(GDAL CONFIG REQUIRED)
   hyd_jni_library(orthoViewBenchProbe SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/OrthoViewProbe.cpp LINK GDAL::GDAL)
-  set(ORTHOVIEW_BENCH_IMAGES ${CMAKE_BINARY_DIR}/bench-data/ortho10k-raw.tif
-      ${CMAKE_BINARY_DIR}/bench-data/ortho10k-jpeg.tif)
+  set(images ${CMAKE_BINARY_DIR}/bench-data/ortho10k-raw.tif:${CMAKE_BINARY_DIR}/bench-data/ortho10k-jpeg.tif)
   hyd_java_program(orthoview_timing SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/OrthoViewTiming.java
-    MAIN OrthoViewTiming LIB OrthoView RUN bench_orthoview ARGS ${ORTHOVIEW_BENCH_IMAGES}
+    MAIN OrthoViewTiming LIB OrthoView RUN bench_orthoview JVM_ARGS -Dorthoview.images=${images}
     COMMENT "Timing scene reads through the image bridge beside GDAL's")
   add_dependencies(bench_orthoview orthoViewBenchProbe)
 endif()

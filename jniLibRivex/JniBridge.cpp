@@ -1,6 +1,7 @@
 #include "JniBridge.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace jnib {
 
@@ -65,7 +66,25 @@ void Call::intOut(jintArray a, const int* source) {
     pin(a, false, source, len);
 }
 
+std::string_view Call::chars(jstring s) {
+    if (!ok_) return {};
+    if (nstrings_ == kMaxStrings) {
+        throwNew(env_, "java/lang/IllegalStateException", "too many strings held by one bridge call");
+        ok_ = false;
+        return {};
+    }
+    const char* bytes = env_->GetStringUTFChars(s, nullptr);
+    if (bytes == nullptr) {
+        ok_ = false;  // the VM's OutOfMemoryError is pending
+        return {};
+    }
+    strings_[nstrings_++] = Chars{s, bytes};
+    return std::string_view(bytes, std::strlen(bytes));
+}
+
 void Call::unpin(bool storeOutputs) {
+    for (int i = 0; i < nstrings_; ++i) env_->ReleaseStringUTFChars(strings_[i].string, strings_[i].bytes);
+    nstrings_ = 0;
     for (int i = 0; i < count_; ++i) {
         Pin& p = pins_[i];
         if (p.isDouble) {

@@ -16,6 +16,7 @@
 #include "JniSupport.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "Views.h"
 
@@ -50,9 +51,13 @@ public:
     views::Vec<int> ints(jintArray a);
     // Pins a one-element int[] output whose element 0 receives *source just before release.
     void intOut(jintArray a, const int* source);
+    // A string's modified UTF-8 bytes and their count, held until release (strings are released
+    // before the arrays, in the order they were taken). A failure leaves its exception pending,
+    // ok() false and an empty text.
+    std::string_view chars(jstring s);
 
-    // After the routine has run: releases every pinned array with mode 0, in pinning order,
-    // storing each int output just before its array's release. Idempotent.
+    // After the routine has run: releases every string, then every pinned array with mode 0, in
+    // pinning order, storing each int output just before its array's release. Idempotent.
     void release() { unpin(true); }
 
     // Appends the trimmed message to the StringBuffer when the code is not 0.
@@ -68,6 +73,11 @@ private:
         const int* source;
     };
     static constexpr int kMaxPins = 16;
+    struct Chars {
+        jstring string;
+        const char* bytes;
+    };
+    static constexpr int kMaxStrings = 4;
 
     void* pin(jarray a, bool isDouble, const int* source, jsize& length);
     void unpin(bool storeOutputs);
@@ -76,6 +86,8 @@ private:
     bool ok_ = true;
     Pin pins_[kMaxPins];
     int count_ = 0;
+    Chars strings_[kMaxStrings];
+    int nstrings_ = 0;
 };
 
 // Count a routine will touch: negative counts touch nothing.

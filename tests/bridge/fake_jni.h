@@ -37,6 +37,12 @@ struct Array {
     jintArray ji() { return reinterpret_cast<jintArray>(this); }
 };
 
+// A Java string; the bridge sees it through jstring and reads its modified UTF-8 bytes.
+struct String {
+    std::string utf;
+    jstring j() { return reinterpret_cast<jstring>(this); }
+};
+
 // A StringBuffer: collects the strings appended to it.
 struct Buffer {
     std::string text;
@@ -63,6 +69,12 @@ public:
         fns_.ReleaseIntArrayElements = [](JNIEnv* e, jintArray a, jint* p, jint mode) {
             of(e).unpin(reinterpret_cast<Array*>(a), p, mode);
         };
+        fns_.GetStringUTFChars = [](JNIEnv* e, jstring s, jboolean* isCopy) -> const char* {
+            ++of(e).stringsHeld;
+            if (isCopy != nullptr) *isCopy = JNI_TRUE;
+            return reinterpret_cast<String*>(s)->utf.c_str();
+        };
+        fns_.ReleaseStringUTFChars = [](JNIEnv* e, jstring, const char*) { --of(e).stringsHeld; };
         fns_.ExceptionCheck = [](JNIEnv* e) -> jboolean { return of(e).pending.empty() ? JNI_FALSE : JNI_TRUE; };
         fns_.FindClass = [](JNIEnv* e, const char* name) -> jclass {
             Jvm& j = of(e);
@@ -107,6 +119,7 @@ public:
     int failPin = 0;
     int pins = 0;
     int outstanding = 0;
+    int stringsHeld = 0;  // strings whose bytes were taken and not yet released
     // Every release: the array and its mode, in order.
     std::vector<std::pair<const Array*, jint>> releases;
     std::string pending;  // class of the pending exception, empty when none
