@@ -130,3 +130,35 @@ row("netCDF reader", "NetcdfReader", "NetcdfRaw")
 row("netCDF bridge from Java", "netcdf_bridge", "NetcdfRaw")
 row("netCDF through GDAL", "NetcdfGdal", "NetcdfRaw")
 PY
+
+# Image scenes: 10,000 x 10,000 tiled RGB GeoTIFFs with overviews, uncompressed and JPEG (as
+# orthophotos come), made once per build folder from a small smooth texture that GDAL
+# interpolates up; then 2,000 x 2,000 scenes at magnification 1 and 0.25 through the bridge
+# beside GDAL's RasterIO of the same windows.
+images=$build/bench-data
+if [ ! -f "$images/ortho10k-raw.tif" ] || [ ! -f "$images/ortho10k-jpeg.tif" ]; then
+  mkdir -p "$images"
+  python3 - "$tmp/texture.ppm" <<'PY'
+import math, sys
+n = 250
+rows = bytearray()
+for y in range(n):
+    for x in range(n):
+        rows += bytes((int(127 + 120 * math.sin(x / 7.0 + c) * math.cos(y / 11.0 - c)) for c in (0.0, 1.3, 2.6)))
+open(sys.argv[1], "wb").write(b"P6\n%d %d\n255\n" % (n, n) + rows)
+PY
+  for kind in raw jpeg; do
+    co=(-co TILED=YES)
+    ovr=()
+    if [ $kind = jpeg ]; then
+      co+=(-co COMPRESS=JPEG -co PHOTOMETRIC=YCBCR)
+      ovr=(--config COMPRESS_OVERVIEW JPEG --config PHOTOMETRIC_OVERVIEW YCBCR)
+    fi
+    gdal_translate -q -of GTiff -outsize 10000 10000 -r bilinear -a_srs EPSG:32615 \
+      -a_ullr 500000 4210000 510000 4200000 "${co[@]}" "$tmp/texture.ppm" "$tmp/ortho.tif"
+    gdaladdo -q "${ovr[@]}" -r average "$tmp/ortho.tif" 2 4 8 16
+    mv "$tmp/ortho.tif" "$images/ortho10k-$kind.tif"
+  done
+fi
+# A block cache far smaller than the images, so that a moving window decodes every read.
+GDAL_CACHEMAX=64 cmake --build --preset default --target bench_orthoview

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace jnib {
 
@@ -122,6 +123,16 @@ int fromModifiedUtf8(const char* m, int n, char* out) {
     }
     *o = '\0';
     return static_cast<int>(o - out);
+}
+
+bool fileSystemName(JNIEnv* env, jstring s, std::string& name) {
+    const jsize n = env->GetStringUTFLength(s);
+    name.assign(static_cast<std::size_t>(n) + 1, '\0');  // nothing below allocates while the bytes are held
+    const char* m = env->GetStringUTFChars(s, nullptr);
+    if (m == nullptr) return false;
+    name.resize(static_cast<std::size_t>(fromModifiedUtf8(m, n, name.data())));
+    env->ReleaseStringUTFChars(s, m);
+    return true;
 }
 
 jstring newJavaString(JNIEnv* env, const char* s, int n) {

@@ -4,6 +4,8 @@
 
 #include <jni.h>
 
+#include <string>
+
 namespace jnib {
 
 // Throws a Java exception of the named class unless one is pending already.
@@ -27,6 +29,12 @@ int toModifiedUtf8(const char* s, int n, char* out);
 // four-byte sequence, and C0 80 (U+0000) a zero byte, which the count includes; all other
 // bytes are kept as they are.
 int fromModifiedUtf8(const char* m, int n, char* out);
+
+// A file name as the file system spells it (UTF-8) from the VM's modified UTF-8, in which a
+// character beyond U+FFFF is two three-byte halves. U+0000 becomes a NUL byte, which the
+// callers refuse, as no file name holds one. False, with the VM's exception pending, when the
+// bytes cannot be had.
+bool fileSystemName(JNIEnv* env, jstring s, std::string& name);
 
 // Turns the C++ exception in flight into a pending Java exception: an allocation failure becomes
 // OutOfMemoryError, anything else a RuntimeException.
