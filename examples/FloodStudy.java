@@ -5,7 +5,9 @@ import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.List;
 import java.util.Locale;
 
 import libRivex.BaseflowRecession;
@@ -17,6 +19,10 @@ import libRivex.RouteKinematicWave;
 import libRivex.RouteMuskingum;
 import libRivex.Unitgraph;
 import libRivex.Util;
+import com.mrsid.GeoCoord;
+import com.mrsid.MrSidImageReader;
+import com.mrsid.SceneRequest;
+import com.mrsid.SceneResult;
 import libSluice.Culvert;
 import libSluice.PuxCulvert;
 import qev.map.transform.CoordinateTransform;
@@ -31,7 +37,7 @@ import qev.qevlib.grid.intContainer;
  * direct runoff and recession baseflow, routing through the reach below by kinematic wave and by
  * Muskingum, the subbasin's kinematic-wave transform of the same excess; the rating of a road
  * culvert; the gauge's position in UTM and State Plane coordinates; a radar grid written and read
- * back.
+ * back; an orthophoto tile of the gauge's reach made with GDAL's tools, opened and read.
  */
 public final class FloodStudy {
     private FloodStudy() {}
@@ -48,6 +54,7 @@ public final class FloodStudy {
         System.loadLibrary("jniLibRivex");
         System.loadLibrary("jniLibSluice");
         System.loadLibrary("xolUtil");
+        System.loadLibrary("OrthoView");
 
         System.out.printf("Flood study of a %.0f km2 subbasin, %d-minute interval, %d hours from the storm's start%n",
                 SUBBASIN_AREA, INTERVAL, (POINTS - 1) * INTERVAL / 60);
@@ -61,6 +68,7 @@ public final class FloodStudy {
         culvertRating();
         gaugeCoordinates();
         radarGrid();
+        orthophoto();
     }
 
     // --- hydrology library ----------------------------------------------------------------------
@@ -504,6 +512,136 @@ public final class FloodStudy {
         byte[] b = Arrays.copyOf(s.getBytes(StandardCharsets.US_ASCII), width);
         for (int i = s.length(); i < width; ++i) b[i] = ' ';
         return b;
+    }
+
+    // --- image library --------------------------------------------------------------------------
+
+    /** Columns and rows of the orthophoto tile, its upper-left corner (UTM zone 17, m) and pixel size (m). */
+    private static final int TILE_COLUMNS = 160;
+    private static final int TILE_ROWS = 120;
+    private static final double TILE_X0 = 671416.0;
+    private static final double TILE_Y0 = 3969098.0;
+    private static final double TILE_PIXEL = 2.0;
+
+    /**
+     * An orthophoto tile of the reach at the gauge, made as a GeoTIFF with an overview at half
+     * resolution by GDAL's tools; opened, described and read at magnification 1 and 0.5.
+     */
+    private static void orthophoto() throws IOException {
+        heading(String.format("10. Orthophoto: a %d x %d GeoTIFF of %.0f m pixels around the gauge, made with "
+                + "gdal_translate (and an overview at 1/2 by gdaladdo)", TILE_COLUMNS, TILE_ROWS, TILE_PIXEL));
+        Path dir = Files.createTempDirectory("flood-study");
+        try {
+            Path raw = dir.resolve("reach.ppm");
+            Path tiff = dir.resolve("reach.tif");
+            Files.write(raw, tilePixels());
+            String failed = run("gdal_translate", "-q", "-of", "GTiff", "-a_srs", "EPSG:32617", "-a_ullr",
+                    "" + TILE_X0, "" + TILE_Y0, "" + (TILE_X0 + TILE_COLUMNS * TILE_PIXEL),
+                    "" + (TILE_Y0 - TILE_ROWS * TILE_PIXEL), raw.toString(), tiff.toString());
+            if (failed == null) failed = run("gdaladdo", "-q", "-r", "average", tiff.toString(), "2");
+            if (failed != null) {
+                System.out.println("  skipped: " + failed + " (GDAL's tools come with Debian's gdal-bin)");
+                return;
+            }
+            readTile(tiff);
+        } finally {
+            try (var files = Files.list(dir)) {
+                for (Path f : (Iterable<Path>) files::iterator) Files.delete(f);
+            }
+            Files.delete(dir);
+        }
+    }
+
+    private static void readTile(Path tiff) {
+        MrSidImageReader reader = new MrSidImageReader();
+        long image = reader.openFileJ(tiff.toString());
+        if (image == 0) {
+            System.out.println("  openFileJ: handle 0, the image could not be opened");
+            return;
+        }
+        try {
+            GeoCoord geo = new GeoCoord();
+            reader.getGeoCoordJ(image, geo);
+            System.out.printf("  openFileJ: handle of an open image; %d x %d pixels, %d levels, magnification "
+                    + "%.2f to %.2f; at 0.5: %d x %d pixels%n", reader.getWidthJ(image),
+                    reader.getHeightJ(image), reader.getNumLevelsJ(image), reader.getMinMagnificationJ(image),
+                    reader.getMaxMagnificationJ(image), reader.getDimsAtMagWidth(image, 0.5),
+                    reader.getDimsAtMagHeight(image, 0.5));
+            System.out.printf("  georeference: upper-left corner %.1f m E, %.1f m N; pixel %.2f m by %.2f m; "
+                    + "rotation %.2f, %.2f%n", geo.xUL, geo.yUL, geo.xRes, geo.yRes, geo.xRot, geo.yRot);
+            // The same ground at both magnifications, 128 m by 96 m around the gauge, in pixels of
+            // each; the overview averages the full resolution, so the means agree.
+            String columns = "  %13s  %-20s  %-11s  %-21s  %5s  %29s  %5s%n";
+            System.out.printf(columns, "magnification", "scene x,y w x h (px)", "buffer (px)", "window x,y w x h (px)",
+                    "bands", "mean red, green, blue (0-255)", "readJ");
+            for (double magnification : new double[] {1.0, 0.5}) {
+                double x = 48 * magnification;
+                double y = 36 * magnification;
+                double w = 64 * magnification;
+                double h = 48 * magnification;
+                SceneResult scene = new SceneResult();
+                int status = reader.readJ(image, new SceneRequest(x, y, w, h, magnification), scene);
+                System.out.printf(columns, fmt(magnification, 1), String.format("%.0f,%.0f %.0f x %.0f", x, y, w, h),
+                        scene.mTotalNumColumns + " x " + scene.mTotalNumRows,
+                        String.format("%d,%d %d x %d", scene.mWindowColumnOffset, scene.mWindowRowOffset,
+                                scene.mWindowNumColumns, scene.mWindowNumRows),
+                        scene.mNumBands, String.format("%.1f, %.1f, %.1f", mean(scene.band1), mean(scene.band2),
+                                mean(scene.band3)), status);
+            }
+        } finally {
+            reader.closeFileJ(image);
+        }
+    }
+
+    /**
+     * The tile's pixels as a binary PPM: fields of two greens, a road across the top, and the river
+     * running diagonally through the middle with its banks.
+     */
+    private static byte[] tilePixels() {
+        ByteArrayOutputStream b = new ByteArrayOutputStream();
+        b.writeBytes(String.format("P6%n%d %d%n255%n", TILE_COLUMNS, TILE_ROWS).getBytes(StandardCharsets.US_ASCII));
+        for (int row = 0; row < TILE_ROWS; ++row) {
+            for (int col = 0; col < TILE_COLUMNS; ++col) {
+                double fromRiver = Math.abs(row - (20 + 0.6 * col));
+                int[] rgb;
+                if (fromRiver < 6) {
+                    rgb = new int[] {40, 70, 120};  // water
+                } else if (fromRiver < 9) {
+                    rgb = new int[] {150, 130, 90};  // bank
+                } else if (row >= 8 && row < 12) {
+                    rgb = new int[] {110, 110, 110};  // road
+                } else if ((col / 40 + row / 30) % 2 == 0) {
+                    rgb = new int[] {90, 140, 60};
+                } else {
+                    rgb = new int[] {130, 160, 80};
+                }
+                for (int v : rgb) b.write(v);
+            }
+        }
+        return b.toByteArray();
+    }
+
+    /** Runs a tool to its end; null when it succeeded, else what went wrong. */
+    private static String run(String... command) {
+        List<String> c = new ArrayList<>(List.of(command));
+        try {
+            Process p = new ProcessBuilder(c).redirectErrorStream(true).start();
+            String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
+            int rc = p.waitFor();
+            return rc == 0 ? null : command[0] + " ended with " + rc + (out.isEmpty() ? "" : ": " + out);
+        } catch (IOException e) {
+            return command[0] + " could not be started";
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            return command[0] + " was interrupted";
+        }
+    }
+
+    private static double mean(byte[] band) {
+        if (band == null || band.length == 0) return 0.0;
+        double s = 0.0;
+        for (byte v : band) s += v & 0xff;
+        return s / band.length;
     }
 
     // --- reporting ------------------------------------------------------------------------------
