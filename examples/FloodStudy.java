@@ -5,9 +5,7 @@ import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.ArrayList;
 import java.util.Arrays;
-import java.util.List;
 import java.util.Locale;
 
 import libRivex.BaseflowRecession;
@@ -241,7 +239,7 @@ public final class FloodStudy {
         int[] code = new int[1];
         StringBuffer message = new StringBuffer();
 
-        RouteKinematicWave.jniRouteKinematicWave(INTERVAL, length, slope, n, "TRAP", width, sideSlope, 1,
+        RouteKinematicWave.jniRouteKinematicWave(INTERVAL, length, slope, n, "TRAP", width, sideSlope, 6,
                 flowAtNode.length, false, flowAtNode, finalFlowAtNode, inflow.length, inflow, lateral, outflow,
                 channelLoss, dtn, dx, peak, timeToPeak, celerity, initialVolume, finalVolume, inflowVolume,
                 outflowVolume, code, message);
@@ -257,10 +255,10 @@ public final class FloodStudy {
                 + "the end: balance error %.1f %%%n", inflowVolume[0] / 1000, outflowVolume[0] / 1000,
                 initialVolume[0] / 1000, finalVolume[0] / 1000, balance);
 
-        // Muskingum for comparison: K near the reach's travel time at the flood's celerity.
-        final double k = 1.5;
+        // Muskingum for comparison: K near the reach's travel time, 12 km at some 3.3 m/s.
+        final double k = 1.0;
         final double x = 0.2;
-        final int subreaches = 3;
+        final int subreaches = 2;
         double[] initial = new double[subreaches];
         Arrays.fill(initial, inflow[0]);
         double[] fin = new double[subreaches];
@@ -440,10 +438,6 @@ public final class FloodStudy {
             {1420, 2235, 2760, 1905},
             {980, 1530, 1875, 1320},
         };
-        Path dir = Files.createTempDirectory("flood-study");
-        Path file = dir.resolve("xmrg0714200312z");
-        writeXmrg(file, originI, originJ, values, "2003-07-14 12:00:00");
-
         intContainer hrapI = new intContainer();
         intContainer hrapJ = new intContainer();
         intContainer columns = new intContainer();
@@ -452,9 +446,17 @@ public final class FloodStudy {
         FloatArrayContainer grid = new FloatArrayContainer();
         heading("9. Radar grid: an XMRG file of 4 x 3 HRAP cells written and read back (the reader prints a "
                 + "trace of the records it reads on standard output)");
-        int status = LoadXMRG.jniGetXMRG(file.toString(), hrapI, hrapJ, columns, rows, time, null, grid);
-        Files.delete(file);
-        Files.delete(dir);
+        // The file name holds the scan time too; the product description's valid time comes first.
+        Path dir = Files.createTempDirectory("flood-study");
+        Path file = dir.resolve("xmrg0714200312z");
+        int status;
+        try {
+            writeXmrg(file, originI, originJ, values, "2003-07-14 12:00:00");
+            status = LoadXMRG.jniGetXMRG(file.toString(), hrapI, hrapJ, columns, rows, time, null, grid);
+        } finally {
+            Files.deleteIfExists(file);
+            Files.delete(dir);
+        }
         // 0: read; 1: no scan time in the file or its name; -1: any other failure.
         System.out.printf("  LoadXMRG.jniGetXMRG: status %d%n", status);
         if (status != 0) return;
@@ -623,9 +625,8 @@ public final class FloodStudy {
 
     /** Runs a tool to its end; null when it succeeded, else what went wrong. */
     private static String run(String... command) {
-        List<String> c = new ArrayList<>(List.of(command));
         try {
-            Process p = new ProcessBuilder(c).redirectErrorStream(true).start();
+            Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
             String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
             int rc = p.waitFor();
             return rc == 0 ? null : command[0] + " ended with " + rc + (out.isEmpty() ? "" : ": " + out);
