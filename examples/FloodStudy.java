@@ -202,9 +202,9 @@ public final class FloodStudy {
         BaseflowRecession.jniBaseflowQev1(INTERVAL, recession, initialBaseflow, finalBaseflow, ratioToPeak, peakFlow,
                 0.0, direct.length, direct, base, total);
 
-        System.out.printf("  BaseflowRecession.jniBaseflowQev1 (no error code): %.1f m3/s at the start, recession "
-                + "constant %.2f per day, the recession starting at %.0f %% of the peak%n", initialBaseflow, recession,
-                100 * ratioToPeak);
+        System.out.printf("  BaseflowRecession.jniBaseflowQev1 (no error code): %.1f m3/s at the start; recession "
+                + "constant %.2f (a receding flow is %.2f times the flow a day later), the recession starting at "
+                + "%.0f %% of the peak%n", initialBaseflow, recession, recession, 100 * ratioToPeak);
         System.out.println("  every second ordinate:");
         System.out.println("  time (h)  direct runoff (m3/s)  baseflow (m3/s)  total flow (m3/s)");
         for (int i = 0; i < total.length; i += 2) {
