@@ -91,7 +91,7 @@ JNIEXPORT jint JNICALL Java_qev_qevlib_grid_LoadXMRG_jniGetXMRG(JNIEnv* env, jcl
                                                                 jobject hrapj, jobject ncols, jobject nrows,
                                                                 jobject time, jobject /*unused*/, jobject data) {
     using namespace xolutil;
-    return jnib::guard(env, jint(-1), [&]() -> jint {
+    const jint status = jnib::guard(env, jint(-1), [&]() -> jint {
         const ClassicLocale classic;
         const jobject holders[4] = {hrapi, hrapj, ncols, nrows};
         if (missing(fileName, "(jni) jniGetXMRG: no file name\n") ||
@@ -172,6 +172,10 @@ JNIEXPORT jint JNICALL Java_qev_qevlib_grid_LoadXMRG_jniGetXMRG(JNIEnv* env, jcl
         if (!setIntContainers(env, holders, hvalues, 4)) return -1;
         return 0;
     });
+    // The trace goes through the C library's buffer, which the JVM's own output never flushes: hand
+    // it on now, so it stands beside the application's output of this call.
+    std::fflush(stdout);
+    return status;
 }
 
 }  // extern "C"
