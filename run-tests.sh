@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the GoogleTest and JUnit suites (with -Xcheck:jni),
-# then the C++ suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then all of them again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash .ci/deps

@@ -11,9 +11,10 @@ endfunction()
 set(HYD_LIB_DIR ${CMAKE_BINARY_DIR}/lib)
 
 # A small Java program run against the built libraries (the example client, the bridge timings):
-# compiled as part of ALL into its own class folder, run by the target `run`.
+# compiled as part of ALL into its own class folder, run by the target `run` (with JVM_ARGS, if
+# given, before the main class). SOURCE and LIB may name several sources and libraries.
 function(hyd_java_program name)
-  cmake_parse_arguments(ARG "" "SOURCE;MAIN;LIB;RUN;COMMENT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;RUN;COMMENT" "SOURCE;LIB;JVM_ARGS" ${ARGN})
   set(classes ${CMAKE_BINARY_DIR}/java-programs/${name})
   set(stamp ${classes}.stamp)
   add_custom_command(
@@ -29,8 +30,8 @@ function(hyd_java_program name)
   add_custom_target(${name} ALL DEPENDS ${stamp})
   add_dependencies(${name} hyd_java_natives ${ARG_LIB})
   add_custom_target(${ARG_RUN}
-    COMMAND ${Java_JAVA_EXECUTABLE} -Djava.library.path=${HYD_LIB_DIR} -cp ${HYD_JAVA_CLASSES}:${classes}
-            ${ARG_MAIN}
+    COMMAND ${Java_JAVA_EXECUTABLE} -Djava.library.path=${HYD_LIB_DIR} ${ARG_JVM_ARGS}
+            -cp ${HYD_JAVA_CLASSES}:${classes} ${ARG_MAIN}
     COMMENT "${ARG_COMMENT}"
     USES_TERMINAL
     VERBATIM)

@@ -4,15 +4,37 @@
 
 #include <jni.h>
 
+#include <string>
+
 namespace jnib {
 
 // Throws a Java exception of the named class unless one is pending already.
 void throwNew(JNIEnv* env, const char* cls, const char* msg);
 
-// A Java string of the given bytes. Pure ASCII goes through NewStringUTF; any other byte is
-// taken as Latin-1, so no byte sequence can form invalid modified UTF-8. NULL on failure
+// A Java string of the n UTF-8 bytes at s (a message, which may echo a file or shape name),
+// made by NewStringUTF from their modified UTF-8 form (toModifiedUtf8). NULL on failure
 // (exception pending).
 jstring newJavaString(JNIEnv* env, const char* s, int n);
+
+// Writes the n bytes at s as modified UTF-8 into out, which has room for 3 * n + 1 bytes, and
+// returns the count written before the terminating zero byte. Valid UTF-8 is kept as it is,
+// a character beyond U+FFFF becomes its surrogate pair of three bytes each, and each ill-formed
+// part becomes U+FFFD. A zero byte ends the text, and a character cut off by the end of the n
+// bytes is left out, so a message cut at its buffer's length ends on a character boundary.
+int toModifiedUtf8(const char* s, int n, char* out);
+
+// The reverse, for text from Java that names a file: writes the n modified UTF-8 bytes at m as
+// UTF-8 into out, which has room for n + 1 bytes, and returns the count written before the
+// terminating zero byte. A surrogate pair (two three-byte halves) becomes the character's
+// four-byte sequence, and C0 80 (U+0000) a zero byte, which the count includes; all other
+// bytes are kept as they are.
+int fromModifiedUtf8(const char* m, int n, char* out);
+
+// A file name as the file system spells it (UTF-8) from the VM's modified UTF-8, in which a
+// character beyond U+FFFF is two three-byte halves. U+0000 becomes a NUL byte, which the
+// callers refuse, as no file name holds one. False, with the VM's exception pending, when the
+// bytes cannot be had.
+bool fileSystemName(JNIEnv* env, jstring s, std::string& name);
 
 // Turns the C++ exception in flight into a pending Java exception: an allocation failure becomes
 // OutOfMemoryError, anything else a RuntimeException.

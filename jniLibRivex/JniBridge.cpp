@@ -1,7 +1,7 @@
 #include "JniBridge.h"
 
 #include <cstdio>
-#include <vector>
+#include <cstring>
 
 namespace jnib {
 
@@ -66,13 +66,31 @@ void Call::intOut(jintArray a, const int* source) {
     pin(a, false, source, len);
 }
 
-void Call::release() {
+std::string_view Call::chars(jstring s) {
+    if (!ok_) return {};
+    if (nstrings_ == kMaxStrings) {
+        throwNew(env_, "java/lang/IllegalStateException", "too many strings held by one bridge call");
+        ok_ = false;
+        return {};
+    }
+    const char* bytes = env_->GetStringUTFChars(s, nullptr);
+    if (bytes == nullptr) {
+        ok_ = false;  // the VM's OutOfMemoryError is pending
+        return {};
+    }
+    strings_[nstrings_++] = Chars{s, bytes};
+    return std::string_view(bytes, std::strlen(bytes));
+}
+
+void Call::unpin(bool storeOutputs) {
+    for (int i = 0; i < nstrings_; ++i) env_->ReleaseStringUTFChars(strings_[i].string, strings_[i].bytes);
+    nstrings_ = 0;
     for (int i = 0; i < count_; ++i) {
         Pin& p = pins_[i];
         if (p.isDouble) {
             env_->ReleaseDoubleArrayElements(static_cast<jdoubleArray>(p.array), static_cast<jdouble*>(p.elems), 0);
         } else {
-            if (p.source != nullptr) static_cast<jint*>(p.elems)[0] = *p.source;
+            if (storeOutputs && p.source != nullptr) static_cast<jint*>(p.elems)[0] = *p.source;
             env_->ReleaseIntArrayElements(static_cast<jintArray>(p.array), static_cast<jint*>(p.elems), 0);
         }
     }

@@ -5,7 +5,10 @@
 // written), pins its arrays in a fixed order, calls one routine, releases every array with
 // copy-back in the order of pinning (so when the caller hands one array in two places, the
 // last release wins), storing each one-element int output just before its array's release,
-// and finally appends a non-empty message to the caller's StringBuffer.
+// and finally appends a non-empty message to the caller's StringBuffer. The int outputs are
+// stored only by the explicit release() after the routine ran: when a pin fails (or anything
+// else ends the call early) the destructor releases the arrays without storing them, so the
+// caller's error code is not made to claim a computation that never happened.
 #pragma once
 
 #include <jni.h>
@@ -13,6 +16,7 @@
 #include "JniSupport.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "Views.h"
 
@@ -34,7 +38,7 @@ public:
     explicit Call(JNIEnv* env) : env_(env) {}
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
-    ~Call() { release(); }
+    ~Call() { unpin(false); }
 
     // Argument checks; after the first violation the rest are skipped and ok() is false.
     void need(jobject o, const char* name);
@@ -47,9 +51,14 @@ public:
     views::Vec<int> ints(jintArray a);
     // Pins a one-element int[] output whose element 0 receives *source just before release.
     void intOut(jintArray a, const int* source);
+    // A string's modified UTF-8 bytes and their count, held until release (strings are released
+    // before the arrays, in the order they were taken). A failure leaves its exception pending,
+    // ok() false and an empty text.
+    std::string_view chars(jstring s);
 
-    // Releases every pinned array with mode 0, in pinning order. Idempotent.
-    void release();
+    // After the routine has run: releases every string, then every pinned array with mode 0, in
+    // pinning order, storing each int output just before its array's release. Idempotent.
+    void release() { unpin(true); }
 
     // Appends the trimmed message to the StringBuffer when the code is not 0.
     void appendMessage(jobject sb, int errorcode, const MessageBuffer& msg);
@@ -64,13 +73,21 @@ private:
         const int* source;
     };
     static constexpr int kMaxPins = 16;
+    struct Chars {
+        jstring string;
+        const char* bytes;
+    };
+    static constexpr int kMaxStrings = 4;
 
     void* pin(jarray a, bool isDouble, const int* source, jsize& length);
+    void unpin(bool storeOutputs);
 
     JNIEnv* env_;
     bool ok_ = true;
     Pin pins_[kMaxPins];
     int count_ = 0;
+    Chars strings_[kMaxStrings];
+    int nstrings_ = 0;
 };
 
 // Count a routine will touch: negative counts touch nothing.

@@ -63,6 +63,8 @@ void unorderedmessage(double x, views::Text msg) {
 
 // Error of a search that could not settle: the number after each routine's own errors.
 constexpr int kErrorUnordered = 16;
+// Error of a log-log segment with a NaN or infinite end: the next number of that routine.
+constexpr int kErrorNonFinite = 17;
 
 void belowmessage(double x, double first, views::Text msg) {
     appenddoubletostring("Independent variable,", x, ", is below minimum table value,", msg);
@@ -218,6 +220,11 @@ void interpolateloglog(int numberpoints, views::Vec<const double> x, views::Vec<
             } else if (x(l) <= 0.0 || x(lm1) <= 0.0 || xin <= 0.0 || y(l) <= 0.0 || y(lm1) <= 0.0) {
                 errornumber = 14;
                 errormessage.assign("Zero or negative value in log-log interpolation");
+            } else if (!std::isfinite(x(l)) || !std::isfinite(y(l)) || !std::isfinite(y(lm1))) {
+                // A NaN passes the sign test above and an infinity has no usable logarithm:
+                // either would come back as a result with code 0.
+                errornumber = kErrorNonFinite;
+                errormessage.assign("Non-finite value in log-log interpolation");
             } else {
                 const double dx = std::log(x(l)) - std::log(x(lm1));
                 const double dy = std::log(y(l)) - std::log(y(lm1));

@@ -1,4 +1,7 @@
 #include "Loss.h"
+
+#include <limits>
+
 #include "Undefined.h"
 
 namespace rivex {
@@ -19,16 +22,20 @@ void lossinitialconstant(int timeinterval, double startinitialloss, double& endi
         } else if (r <= loss) {
             loss -= r;
             e = 0.0;
-        } else if (loss > 0.0) {
+        } else if (r > loss && loss > 0.0) {
             // The interval that satisfies the initial loss: the constant loss acts only over
             // the part of the interval after it is met.
             const double t = r - loss;
             loss = 0.0;
             e = t - rate * (t / r) * dt;
             if (e < 0.0) e = 0.0;
-        } else {
+        } else if (r > loss) {
             e = r - rate * dt;
             if (e < 0.0) e = 0.0;
+        } else {
+            // A NaN rain (or remaining loss) compares with nothing: it satisfies no part of
+            // the initial loss, and its excess is not known.
+            e = std::numeric_limits<double>::quiet_NaN();
         }
         excess(i) = e;
     }

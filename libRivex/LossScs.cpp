@@ -1,5 +1,8 @@
-#include "ErrorCode.h"
 #include "Loss.h"
+
+#include <cmath>
+
+#include "ErrorCode.h"
 #include "Message.h"
 #include "Undefined.h"
 
@@ -27,7 +30,9 @@ void lossscscurvenumber(double curvenumber, double initialabstraction, double in
     double q1 = cumulativeexcess(p);
     for (int i = 1; i <= numberprecip; ++i) {
         const double r = precip(i);
-        if (isundefineddbl(r)) {
+        // An undefined rain, or a NaN one, adds nothing to the cumulative depth carried to the
+        // next block; its excess is the value itself.
+        if (isundefineddbl(r) || std::isnan(r)) {
             excess(i) = r;
             continue;
         }

@@ -1,7 +1,7 @@
 #include "Message.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -16,6 +16,19 @@ void place(views::Text out, int pos, const char* s, int n) {
     if (pos < 1 || pos > out.len || n <= 0) return;
     const int m = n < out.len - pos + 1 ? n : out.len - pos + 1;
     std::memmove(&out(pos), s, static_cast<std::size_t>(m));
+}
+
+// Decimal exponent of a number written in scientific form ("d.ddde+XX").
+int exponentof(const char* first, const char* last) {
+    const char* c = first;
+    while (c != last && *c != 'e') ++c;
+    if (c == last) return 0;
+    ++c;
+    const bool negative = c != last && *c == '-';
+    if (c != last && (*c == '-' || *c == '+')) ++c;
+    int v = 0;
+    for (; c != last; ++c) v = v * 10 + (*c - '0');
+    return negative ? -v : v;
 }
 
 int copyout(const char* s, char* buf) {
@@ -33,29 +46,34 @@ int formatmessagedouble(double number, char* buf) {
     if (std::isinf(number)) return copyout(number > 0 ? "Infinity" : "-Infinity", buf);
     if (number == 0.0) return copyout("0.0", buf);
 
+    // std::to_chars never reads the locale: the JVM sets the process locale from the user's
+    // environment, and a comma-decimal one must not turn '0.5' into '0,5'. Its digits are
+    // the exactly rounded ones (ties of the binary value to even), as a C-locale printf gives.
     char tmp[48];
+    char* const end = tmp + sizeof tmp;
     // The magnitude is read from the number rounded to ten significant digits, so a value
     // just below a power of ten that rounds up takes the larger magnitude's format.
-    std::snprintf(tmp, sizeof tmp, "%.9e", number);
-    const char* ep = std::strchr(tmp, 'e');
-    const int m = std::atoi(ep + 1);
+    const char* stop = std::to_chars(tmp, end, number, std::chars_format::scientific, 9).ptr;
+    const int m = exponentof(tmp, stop);
     const int e = m + 1;
 
     if (m > 7 || m < -3 || e >= 100 || e <= -100) {
         // Exponent form in 11 characters; a three-digit exponent drops the letter E.
-        int n = std::snprintf(tmp, sizeof tmp, "%.4E", number);
-        char* E = std::strchr(tmp, 'E');
-        if (E != nullptr && std::strlen(E + 2) >= 3) {
-            std::memmove(E, E + 1, std::strlen(E + 1) + 1);
-            --n;
+        stop = std::to_chars(tmp, end, number, std::chars_format::scientific, 4).ptr;
+        int n = 0;
+        for (const char* c = tmp; c != stop; ++c) {
+            if (*c != 'e') {
+                buf[n++] = *c;
+            } else if (stop - (c + 2) < 3) {
+                buf[n++] = 'E';
+            }
         }
-        std::memcpy(buf, tmp, static_cast<std::size_t>(n));
         return n;
     }
 
     const int width = m == 7 ? 10 : 9;
     const int d = m >= 3 ? 0 : 3 - m;
-    int n = std::snprintf(tmp, sizeof tmp, "%.*f", d, number);
+    int n = static_cast<int>(std::to_chars(tmp, end, number, std::chars_format::fixed, d).ptr - tmp);
     if (d == 0) tmp[n++] = '.';
     if (n > width) {
         std::memset(buf, '*', static_cast<std::size_t>(width));
@@ -89,7 +107,7 @@ void appendintegertostring(std::string_view instring, int number, std::string_vi
     int nc = outstring.trimmed();
     if (len > nc + 1) {
         char buf[16];
-        const int n = std::snprintf(buf, sizeof buf, "%d", number);
+        const int n = static_cast<int>(std::to_chars(buf, buf + sizeof buf, number).ptr - buf);
         place(outstring, nc + 2, buf, n);
     }
     nc = outstring.trimmed();
@@ -145,7 +163,12 @@ void writemessagetostream(std::FILE* stream, std::string_view message) {
 }
 
 void writemessagetounit(int unit, std::string_view message) {
-    writemessagetostream(unit >= 1 ? stderr : stdout, message);
+    // Units as Fortran programs know them: 6 is standard output, 0 the error stream. Other
+    // positive units have no file opened for them and go to the error stream as well; a
+    // negative unit goes to standard output.
+    std::FILE* stream = stdout;
+    if (unit == 0 || (unit >= 1 && unit != 6)) stream = stderr;
+    writemessagetostream(stream, message);
 }
 
 }  // namespace rivex

@@ -24,8 +24,8 @@ void appendintegertostring(std::string_view instring, int number, std::string_vi
 void appendlinetostring(std::string_view instring, std::string_view line2, views::Text outstring);
 void prependlinetomessage(std::string_view line1, std::string_view instring, views::Text outstring);
 
-// Writes the message line by line as records " text"; unit 1 or more goes to the error stream,
-// anything else to standard output.
+// Writes the message line by line as records " text"; unit 6 and negative units go to standard
+// output, unit 0 and the other positive units to the error stream.
 void writemessagetounit(int unit, std::string_view message);
 // The same to a given stream.
 void writemessagetostream(std::FILE* stream, std::string_view message);

@@ -1,5 +1,7 @@
 #include "RouteMuskingum.h"
 
+#include <cmath>
+
 #include "ErrorCode.h"
 #include "Message.h"
 #include "Undefined.h"
@@ -18,8 +20,19 @@ void routemuskingum(int timeinterval, double muskingumk, double muskingumx, int 
     const double dt = static_cast<double>(timeinterval) / 60.0;
     const int n = numberreaches;
 
-    // Written so that a NaN parameter fails the test.
-    const bool valid = dt > 0.0 && muskingumk > 0.0 && n >= 1 && muskingumx >= 0.0 && muskingumx <= 0.5;
+    // Written so that a NaN parameter fails the test; an infinite K fails it too.
+    bool valid = dt > 0.0 && muskingumk > 0.0 && std::isfinite(muskingumk) && n >= 1 && muskingumx >= 0.0 &&
+                 muskingumx <= 0.5;
+    double ca = 0.0;
+    double cb = 0.0;
+    if (valid) {
+        const double kprime = muskingumk / n;
+        const double d = 2.0 * kprime * (1.0 - muskingumx) + dt;
+        ca = 2.0 * dt / d;
+        cb = (dt - 2.0 * kprime * muskingumx) / d;
+        // A K so large that the denominator overflows leaves no coefficients to route with.
+        valid = std::isfinite(d) && std::isfinite(ca) && std::isfinite(cb);
+    }
     if (!valid) {
         errornumber = 12;
         severity = kSeverityError;
@@ -32,10 +45,6 @@ void routemuskingum(int timeinterval, double muskingumk, double muskingumx, int 
         return;
     }
 
-    const double kprime = muskingumk / n;
-    const double d = 2.0 * kprime * (1.0 - muskingumx) + dt;
-    const double ca = 2.0 * dt / d;
-    const double cb = (dt - 2.0 * kprime * muskingumx) / d;
     if (ca > 1.0 || cb < 0.0) {
         // A negative coefficient lets the outflow dip or overshoot; the user is told, the
         // routing still runs.

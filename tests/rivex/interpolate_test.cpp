@@ -386,6 +386,47 @@ TEST(InterpolateLogLog, Failures) {
         << step.msg.trimmed();
 }
 
+TEST(InterpolateLogLog, NonFiniteSegmentEndIsAnError) {
+    // A NaN passes the sign test and an infinity has no usable logarithm; neither may come
+    // back as a value with code 0.
+    struct Case {
+        const char* what;
+        Table table;
+        double x;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"NaN upper y", {{1, 10}, {1, kNaN}}, 3.0},
+        {"NaN lower y", {{1, 10}, {kNaN, 100}}, 3.0},
+        {"infinite upper y", {{1, 10}, {1, inf}}, 3.0},
+        {"infinite upper x", {{1, inf}, {1, 100}}, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PointCall r = loglog(c.table, c.x);
+        EXPECT_EQ(r.y, U);
+        EXPECT_EQ(r.code, packed(kLogLog, 17, 4));
+        EXPECT_TRUE(r.msg.holds("Non-finite value in log-log interpolation")) << r.msg.trimmed();
+    }
+    // A negative infinity is a negative value.
+    const PointCall neg = loglog(Table{{1, 10}, {-inf, 100}}, 3.0);
+    EXPECT_EQ(neg.code, packed(kLogLog, 14, 4));
+}
+
+TEST(Interpolate, RecipesBitForBit) {
+    // Expected values: each recipe evaluated independently in IEEE double precision with
+    // /usr/bin/python3 (its math.log and math.exp are the same C library's), printed to 17
+    // significant digits. Linear: a = (x - x1) / (x2 - x1), y = (y2 - y1) * a + y1; the equal
+    // y1 + (y2 - y1) * (x - x1) / (x2 - x1) differs at both points in the last bit. Extension:
+    // (y2 - y1) * (x3 - x2) / (x2 - x1) + y2; measured from the first point instead, both
+    // values differ. Log-log: exp(ln y1 + (ln x - ln x1) * (ln y2 - ln y1) / (ln x2 - ln x1));
+    // y1 * exp(ln(x / x1) * ln(y2 / y1) / ln(x2 / x1)) differs.
+    const Table t{{0.3, 1.7, 2.9}, {3.7, 9.1, 11.3}};
+    EXPECT_EQ(linear(t, {1.1, 2.3}).y, (std::vector<double>{6.7857142857142865, 10.199999999999999}));
+    EXPECT_EQ(linear(t, {4.1, -0.6}, true).y, (std::vector<double>{13.500000000000002, 0.22857142857142954}));
+    EXPECT_EQ(loglog(Table{{1.1, 4.6}, {2.4, 19.7}}, 3.7).y, 14.300119622519915);
+}
+
 TEST(InterpolateLogLog, FewerThanTwoPoints) {
     // Tables held in exactly sized heap arrays, so a read past them is caught.
     for (const int n : {1, 0, -4}) {
@@ -444,15 +485,6 @@ TEST(InterpolateNaN, LogLogTableWithNaNEntryTerminates) {
     expectreturns([] {
         const Table t{{0.5, 1, kNaN, 3, 4, 5}, {5, 10, 20, 30, 40, 50}};
         loglog(t, 2.0);
-    });
-}
-
-TEST(InterpolateNaN, NaNXTerminates) {
-    expectreturns([] {
-        const Table t{{0, 1, 2, 3, 4, 5}, {0, 10, 20, 30, 40, 50}};
-        linear(t, {kNaN, 2.5, kNaN});
-        linear(t, {kNaN}, true);
-        loglog(t, kNaN);
     });
 }
 

@@ -112,6 +112,52 @@ TEST(LossInitialConstant, UndefinedPrecipitationPassesThrough) {
     EXPECT_EQ(s.excess, (std::vector<double>{0.0, U}));
 }
 
+TEST(LossInitialConstant, NaNRainSatisfiesNoLoss) {
+    // A NaN compares with nothing: it takes no share of the initial loss (the next rain meets
+    // what is left), and its excess is not known. A NaN remaining loss leaves every excess
+    // unknown rather than passing the rain through.
+    struct Case {
+        const char* what;
+        double startloss;
+        std::vector<double> precip;
+        std::vector<bool> nan;        // excess expected NaN
+        std::vector<double> excess;   // elsewhere
+        double endloss;               // NaN when the loss itself is
+    };
+    const Case cases[] = {
+        {"before the loss is met", 5.0, {2.0, kNaN, 4.0}, {false, true, false}, {0.0, 0, 1.0 - 2.0 * (1.0 / 4.0)}, 0.0},
+        {"loss never met", 10.0, {kNaN, 3.0}, {true, false}, {0, 0.0}, 7.0},
+        {"after the loss is met", 0.0, {kNaN, 3.0}, {true, false}, {0, 1.0}, 0.0},
+        {"remaining loss NaN", kNaN, {2.0, 6.0}, {true, true}, {0, 0}, kNaN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = initialconstant(60, c.startloss, 2.0, 0.0, c.precip);
+        for (std::size_t i = 0; i < c.precip.size(); ++i) {
+            if (c.nan[i])
+                EXPECT_TRUE(std::isnan(r.excess[i])) << i + 1 << ": " << r.excess[i];
+            else
+                EXPECT_DOUBLE_EQ(r.excess[i], c.excess[i]) << i + 1;
+        }
+        if (std::isnan(c.endloss))
+            EXPECT_TRUE(std::isnan(r.carried)) << r.carried;
+        else
+            EXPECT_EQ(r.carried, c.endloss);
+        EXPECT_EQ(r.code, 0);
+    }
+}
+
+TEST(LossInitialConstant, RecipeBitForBit) {
+    // Expected values: the method's recipe (dt = float(interval) widened, / 60.0; in the
+    // interval that meets the loss, t = r - L and excess = t - rate * (t / r) * dt) evaluated
+    // independently in IEEE double precision with /usr/bin/python3, printed to 17 significant
+    // digits. Writing rate * t * dt / r instead changes the second value in its last bit.
+    const Result r = initialconstant(50, 6.3, 2.9, 0.0, {1.7, 7.1, 5.3});
+    EXPECT_EQ(r.excess, (std::vector<double>{0.0, 1.6490610328638498, 2.8833333333333333}));
+    EXPECT_EQ(r.carried, 0.0);
+    EXPECT_EQ(r.code, 0);
+}
+
 TEST(LossInitialConstant, NoPrecipitation) {
     const std::vector<double> none;
     const Result r = initialconstant(60, 5.0, 2.0, 0.3, none);
@@ -165,6 +211,32 @@ TEST(ImperviousAreaExcess, Ratios) {
             EXPECT_TRUE(msg.holds(c.message)) << msg.trimmed();
         }
     }
+}
+
+TEST(ImperviousAreaExcess, NaNRainGivesAnUnknownExcess) {
+    // Not undefined, so the blend runs and the NaN carries into that interval's excess only.
+    std::vector<double> excess{1.0, 1.0, 1.0};
+    const std::vector<double> precip{2.0, kNaN, 6.0};
+    int code = -12345;
+    MessageBuffer msg;
+    imperviousareaexcess(0.5, 3, in(precip), out(excess), code, msg.text());
+    EXPECT_EQ(excess[0], 1.5);
+    EXPECT_TRUE(std::isnan(excess[1])) << excess[1];
+    EXPECT_EQ(excess[2], 3.5);
+    EXPECT_EQ(code, 0);
+}
+
+TEST(ImperviousAreaExcess, RecipeBitForBit) {
+    // Expected values: ratio * precip + (1.0 - ratio) * excess evaluated independently in IEEE
+    // double precision with /usr/bin/python3, printed to 17 significant digits. The equal form
+    // excess + ratio * (precip - excess) differs in the first value's last bit.
+    std::vector<double> excess{0.1, 2.9, 13.3};
+    const std::vector<double> precip{4.7, 11.3, 23.9};
+    int code = -12345;
+    MessageBuffer msg;
+    imperviousareaexcess(0.37, 3, in(precip), out(excess), code, msg.text());
+    EXPECT_EQ(excess, (std::vector<double>{1.802, 6.008, 17.222000000000001}));
+    EXPECT_EQ(code, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -242,6 +314,32 @@ TEST(LossScsCurveNumber, UndefinedPrecipitationPassesThrough) {
     EXPECT_EQ(r.excess[1], U);
     EXPECT_NEAR(r.excess[2], 0.5 * 10.0 + 0.5 * (runoff(15.0, 0.0, s) - runoff(5.0, 0.0, s)), 1e-9);
     EXPECT_EQ(r.carried, 15.0);
+    EXPECT_EQ(r.code, 0);
+}
+
+TEST(LossScsCurveNumber, NaNRainAddsNothingToTheCumulativeRain) {
+    // The cumulative depth carried to the next block keeps only the rain that is known, the
+    // later excesses are those of the storm without it, and the NaN interval's excess is NaN.
+    const double cn = 80.0, s = retention(cn);
+    const Result r = scs(cn, 0.0, 0.0, 0.0, {5.0, kNaN, 10.0});
+    const Result w = scs(cn, 0.0, 0.0, 0.0, {5.0, 10.0});
+    EXPECT_EQ(r.excess[0], w.excess[0]);
+    EXPECT_TRUE(std::isnan(r.excess[1])) << r.excess[1];
+    EXPECT_EQ(r.excess[2], w.excess[1]);
+    EXPECT_NEAR(r.excess[2], runoff(15.0, 0.0, s) - runoff(5.0, 0.0, s), 1e-9);
+    EXPECT_EQ(r.carried, 15.0);
+    EXPECT_EQ(r.code, 0);
+}
+
+TEST(LossScsCurveNumber, RecipeBitForBit) {
+    // Expected values: S = (25400 - 254 CN) / CN and the cumulative runoff
+    // (P - Ia)^2 / ((P - Ia) + S), differenced interval by interval, evaluated independently in
+    // IEEE double precision with /usr/bin/python3 and printed to 17 significant digits. The
+    // equal S = 25400 / CN - 254 differs from this S in its last bit and changes all three
+    // non-zero excesses.
+    const Result r = scs(61.6, 9.4, 3.1, 0.0, {4.7, 11.3, 23.9, 8.2});
+    EXPECT_EQ(r.excess, (std::vector<double>{0.0, 0.55993399748046602, 5.3219757134646457, 2.8482811966120254}));
+    EXPECT_EQ(r.carried, 51.200000000000003);
     EXPECT_EQ(r.code, 0);
 }
 

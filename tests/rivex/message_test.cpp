@@ -2,6 +2,9 @@
 // cut at the buffer's end, and the line writer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -47,38 +50,39 @@ void expectformats(const NumberCase* begin, const NumberCase* end) {
     }
 }
 
+const NumberCase kFormsByMagnitude[] = {
+    {1.2344e3, "1234."},          // m = 3: whole number with a point
+    {0.001234, "0.001234"},       // m = -3: six decimals
+    {0.0001234, "1.2340E-04"},    // m = -4: exponent form
+    {1.23456789e8, "1.2346E+08"}, // m = 8: exponent form
+    {1.2345678e7, "12345678."},   // m = 7: ten-character whole number
+    {1.0e10, "1.0000E+10"},       // exponent form keeps its zeros
+    {0.0, "0.0"},
+    {-0.0, "0.0"},
+    {-0.25, "-0.25"},
+    {0.5, "0.5"},
+    {1.0, "1."},
+    {10.0, "10."},
+    {2.25, "2.25"},
+    {7.5, "7.5"},
+    {-5.0e-5, "-5.0000E-05"},
+    {123.456789, "123.5"},        // m = 2: one decimal
+    {-12.3456, "-12.35"},         // m = 1: two decimals
+    {3.14159265, "3.142"},        // m = 0: three decimals
+    {0.0123456, "0.01235"},       // m = -2: five decimals
+    {999999.4, "999999."},        // m = 5
+    {1234567.4, "1234567."},      // m = 6, still nine characters
+    {-12345678.4, "-12345678."},  // m = 7, negative fills all ten
+    {1.0e100, "1.0000+100"},      // three-digit exponents drop the letter E
+    {1.0e-100, "1.0000-100"},
+    {-1.5e200, "-1.5000+200"},
+    {std::numeric_limits<double>::max(), "1.7977+308"},
+    {std::numeric_limits<double>::denorm_min(), "4.9407-324"},
+    {9.9e99, "9.9000E+99"},
+};
+
 TEST(MessageNumber, FormsByMagnitude) {
-    const NumberCase cases[] = {
-        {1.2344e3, "1234."},          // m = 3: whole number with a point
-        {0.001234, "0.001234"},       // m = -3: six decimals
-        {0.0001234, "1.2340E-04"},    // m = -4: exponent form
-        {1.23456789e8, "1.2346E+08"}, // m = 8: exponent form
-        {1.2345678e7, "12345678."},   // m = 7: ten-character whole number
-        {1.0e10, "1.0000E+10"},       // exponent form keeps its zeros
-        {0.0, "0.0"},
-        {-0.0, "0.0"},
-        {-0.25, "-0.25"},
-        {0.5, "0.5"},
-        {1.0, "1."},
-        {10.0, "10."},
-        {2.25, "2.25"},
-        {7.5, "7.5"},
-        {-5.0e-5, "-5.0000E-05"},
-        {123.456789, "123.5"},        // m = 2: one decimal
-        {-12.3456, "-12.35"},         // m = 1: two decimals
-        {3.14159265, "3.142"},        // m = 0: three decimals
-        {0.0123456, "0.01235"},       // m = -2: five decimals
-        {999999.4, "999999."},        // m = 5
-        {1234567.4, "1234567."},      // m = 6, still nine characters
-        {-12345678.4, "-12345678."},  // m = 7, negative fills all ten
-        {1.0e100, "1.0000+100"},      // three-digit exponents drop the letter E
-        {1.0e-100, "1.0000-100"},
-        {-1.5e200, "-1.5000+200"},
-        {std::numeric_limits<double>::max(), "1.7977+308"},
-        {std::numeric_limits<double>::denorm_min(), "4.9407-324"},
-        {9.9e99, "9.9000E+99"},
-    };
-    expectformats(std::begin(cases), std::end(cases));
+    expectformats(std::begin(kFormsByMagnitude), std::end(kFormsByMagnitude));
 }
 
 TEST(MessageNumber, TiesRoundAsTheBinaryValueDoes) {
@@ -139,6 +143,44 @@ TEST(MessageNumber, NonFiniteValuesAreNamed) {
     MessageBuffer buf(60);
     appenddoubletostring("Invalid curve number:", std::nan(""), ", x = ", buf.text());
     EXPECT_TRUE(buf.holds("Invalid curve number: NaN, x = ")) << buf.trimmed();
+}
+
+// Switches LC_NUMERIC for the life of the object, as the JVM does at start-up from the user's
+// environment.
+class NumericLocale {
+public:
+    explicit NumericLocale(const char* name) {
+        const char* old = std::setlocale(LC_NUMERIC, nullptr);
+        saved_ = old != nullptr ? old : "C";
+        ok_ = std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    NumericLocale(const NumericLocale&) = delete;
+    NumericLocale& operator=(const NumericLocale&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    std::string saved_;
+    bool ok_ = false;
+};
+
+TEST(MessageNumber, CommaDecimalLocaleChangesNothing) {
+    NumericLocale de("de_DE.UTF-8");
+    ASSERT_TRUE(de.ok()) << "locale de_DE.UTF-8 is not installed (.ci/deps generates it)";
+    // The locale is in force: the C library's own conversion now writes a comma.
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5");
+
+    expectformats(std::begin(kFormsByMagnitude), std::end(kFormsByMagnitude));
+    EXPECT_EQ(formattedint(-2147483647 - 1), "-2147483648");
+    EXPECT_EQ(formattedint(1234567), "1234567");
+    MessageBuffer m;
+    appenddoubletostring("Invalid Muskingum parameters: K = ", 0.5, ", x = ", m.text());
+    appenddoubletostring(sv(m.text()), 1.23456789e8, ", Number of reaches = ", m.text());
+    appendintegertostring(sv(m.text()), 3, "", m.text());
+    EXPECT_TRUE(m.holds("Invalid Muskingum parameters: K = 0.5, x = 1.2346E+08, Number of reaches = 3"))
+        << m.trimmed();
 }
 
 TEST(MessageNumber, Integers) {
@@ -323,6 +365,53 @@ TEST(MessageWrite, RecordsPerLine) {
         for (int ch; (ch = std::fgetc(f)) != EOF;) got.push_back(static_cast<char>(ch));
         std::fclose(f);
         EXPECT_EQ(got, c.records);
+    }
+}
+
+// Output of one writemessagetounit call, as seen on standard output and on the error stream.
+struct Streams {
+    std::string out, err;
+};
+
+std::string drain(std::FILE* f) {
+    std::rewind(f);
+    std::string got;
+    for (int ch; (ch = std::fgetc(f)) != EOF;) got.push_back(static_cast<char>(ch));
+    std::fclose(f);
+    return got;
+}
+
+Streams written(int unit, std::string_view message) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int savedout = dup(1), savederr = dup(2);
+    dup2(fileno(out), 1);
+    dup2(fileno(err), 2);
+    writemessagetounit(unit, message);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedout, 1);
+    dup2(savederr, 2);
+    close(savedout);
+    close(savederr);
+    return {drain(out), drain(err)};
+}
+
+TEST(MessageWrite, UnitsMapToTheStandardStreams) {
+    struct Case {
+        int unit;
+        bool toerror;
+    };
+    // 6 is standard output and 0 the error stream, as in Fortran; other positive units have no
+    // file and take the error stream; negative ones standard output.
+    const Case cases[] = {{6, false}, {0, true}, {-1, false}, {1, true}, {7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        const Streams s = written(c.unit, "first\nsecond  ");
+        EXPECT_EQ(c.toerror ? s.err : s.out, " first\n second\n");
+        EXPECT_EQ(c.toerror ? s.out : s.err, "");
     }
 }
 

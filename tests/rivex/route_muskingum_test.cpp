@@ -251,6 +251,28 @@ TEST(RouteMuskingum, WeightingFactorLimitsAreInclusive) {
     EXPECT_EQ(route(60, 1.0, std::nextafter(0.0, -1.0), 1, {10.0}, inflow).code, kInvalid);
 }
 
+TEST(RouteMuskingum, CoefficientRecipeBitForBit) {
+    // Expected values: the routing recipe (dt = interval / 60.0, K' = K / N,
+    // D = 2.0 * K' * (1.0 - x) + dt, ca = 2.0 * dt / D, cb = (dt - 2.0 * K' * x) / D,
+    // O2 = (ca - cb) * I1 + cb * I2 + (1.0 - ca) * O1) evaluated independently in IEEE double
+    // precision with /usr/bin/python3 and printed to 17 significant digits. The textbook
+    // coefficients C0, C1, C2, algebraically equal, differ from these in the last bit at
+    // times 2, 4, 5 and 6.
+    const Routed r = route(30, 1.38, 0.36, 2, {10.0, 12.0}, {10.0, 37.3, 81.9, 64.2, 30.1, 17.5});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.outflow, (std::vector<double>{12.0, 10.554223615719462, 10.244995910958817, 24.511040156461195,
+                                              55.542327548740126, 62.335171701096854}));
+    EXPECT_EQ(r.final, (std::vector<double>{39.744784979103827, 62.335171701096854}));
+}
+
+TEST(RouteMuskingum, LargeFiniteKStillRoutes) {
+    // K far beyond any reach but with a finite denominator: routed, with the warning that
+    // C0 is negative.
+    const Routed r = route(60, 1e300, 0.2, 1, {10.0}, storm(12));
+    EXPECT_EQ(r.code, kUnstable);
+    for (const double q : r.outflow) EXPECT_TRUE(std::isfinite(q)) << q;
+}
+
 struct Rejected {
     int interval;
     double k, x;
@@ -284,6 +306,13 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{60, 1.0, 0.5000001, 1, "Invalid Muskingum parameters: K = 1., x = 0.5, Number of reaches = 1"},
         Rejected{60, 2.0, kNaN, 3, "Invalid Muskingum parameters: K = 2., x = NaN, Number of reaches = 3"},
         Rejected{60, 2.0, 0.2, 0, "Invalid Muskingum parameters: K = 2., x = 0.2, Number of reaches = 0"},
-        Rejected{60, 2.0, 0.2, -2, "Invalid Muskingum parameters: K = 2., x = 0.2, Number of reaches = -2"}));
+        Rejected{60, 2.0, 0.2, -2, "Invalid Muskingum parameters: K = 2., x = 0.2, Number of reaches = -2"},
+        // An infinite K, or one whose denominator 2 K' (1 - x) + dt overflows, leaves no
+        // coefficients: rejected rather than routed into NaN outflows.
+        Rejected{60, std::numeric_limits<double>::infinity(), 0.2, 3,
+                 "Invalid Muskingum parameters: K = Infinity, x = 0.2, Number of reaches = 3"},
+        Rejected{60, 1e308, 0.2, 1, "Invalid Muskingum parameters: K = 1.0000+308, x = 0.2, Number of reaches = 1"},
+        Rejected{60, std::numeric_limits<double>::max(), 0.0, 1,
+                 "Invalid Muskingum parameters: K = 1.7977+308, x = 0.0, Number of reaches = 1"}));
 
 }  // namespace

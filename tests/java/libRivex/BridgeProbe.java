@@ -6,4 +6,10 @@ final class BridgeProbe {
 
     /** Appends a message of `length` characters built from `fill` (1..199) with error code `code`. */
     static native void appendMessage(int code, int length, byte fill, StringBuffer jErrorMessage);
+
+    /** Appends a message holding the given bytes (cut at 199, blank-padded) with error code `code`. */
+    static native void appendBytes(int code, byte[] text, StringBuffer jErrorMessage);
+
+    /** The decimal point of the C library's numeric locale in this process. */
+    static native String decimalPoint();
 }

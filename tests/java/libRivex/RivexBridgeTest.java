@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
@@ -91,6 +92,30 @@ class RivexBridgeTest {
         assertEquals("x", sb.toString());
     }
 
+    // --- earth distance ----------------------------------------------------------------
+
+    /** Haversine formula on the 6370 km sphere: an independent route to the same arc. */
+    static double haversine(double lat1, double long1, double lat2, double long2) {
+        double s1 = Math.sin((lat2 - lat1) / 2), s2 = Math.sin((long2 - long1) / 2);
+        return 2 * 6370.0 * Math.asin(Math.sqrt(s1 * s1 + Math.cos(lat1) * Math.cos(lat2) * s2 * s2));
+    }
+
+    @Test
+    void earthDistanceAgreesWithHaversine() {
+        double[][] pairs = {
+            {0, 0, 0, Math.PI / 2}, {0.6981, -1.6232, 0.7156, -1.5708}, {-0.4, 2.9, 0.3, -3.0},
+            {Math.PI / 2, 0, -Math.PI / 2, 0},
+        };
+        for (double[] p : pairs) {
+            double h = haversine(p[0], p[1], p[2], p[3]);
+            assertEquals(h, Util.jniEarthDistance(p[0], p[1], p[2], p[3]), 1e-7 + 1e-12 * h, Arrays.toString(p));
+        }
+        assertEquals(0.0, Util.jniEarthDistance(0.7, -1.6, 0.7, -1.6), 0.0);
+        // Points 8 mm apart whose rounded cosine exceeds 1: a distance, not NaN.
+        double d = Util.jniEarthDistance(-1.44, 0.0, -1.44, 1e-8);
+        assertTrue(d >= 0 && d < 1e-5, String.valueOf(d));
+    }
+
     // --- Muskingum ---------------------------------------------------------------------
 
     @Test
@@ -133,6 +158,42 @@ class RivexBridgeTest {
                 new double[in.length], err, msg);
         assertEquals(7268, err[0]);
         assertEquals("Invalid Muskingum parameters: K = NaN, x = 0.2, Number of reaches = 1", msg.toString());
+    }
+
+    @Test
+    void muskingumRejectsKWithoutFiniteCoefficients() {
+        // An infinite K, or one whose denominator overflows, would route into NaN outflows.
+        Object[][] cases = {
+            {Double.POSITIVE_INFINITY, "Invalid Muskingum parameters: K = Infinity, x = 0.2, Number of reaches = 1"},
+            {1e308, "Invalid Muskingum parameters: K = 1.0000+308, x = 0.2, Number of reaches = 1"},
+        };
+        for (Object[] c : cases) {
+            double[] in = storm();
+            double[] out = new double[in.length];
+            int[] err = {0};
+            StringBuffer msg = new StringBuffer();
+            RouteMuskingum.jniRouteMuskingum(60, (Double) c[0], 0.2, 1, new double[1], new double[1], in.length, in,
+                    out, err, msg);
+            assertEquals(7268, err[0], msg.toString());
+            assertEquals(c[1], msg.toString());
+            for (double v : out) assertEquals(UNDEF, v, 0.0);
+        }
+    }
+
+    @Test
+    void messageNumbersIgnoreTheUsersLocale() {
+        // Run once more under a comma-decimal locale (hyd.locale): the JVM hands that locale to
+        // the C library at start-up, and the numbers must read as in any other run.
+        String locale = System.getProperty("hyd.locale");
+        if (locale != null) assertEquals(",", BridgeProbe.decimalPoint(), "C library locale under " + locale);
+        double[] in = storm();
+        int[] err = {0};
+        StringBuffer msg = new StringBuffer();
+        RouteMuskingum.jniRouteMuskingum(60, 1.23456789e8, 0.625, 3, new double[3], new double[3], in.length, in,
+                new double[in.length], err, msg);
+        assertEquals(7268, err[0]);
+        assertEquals("Invalid Muskingum parameters: K = 1.2346E+08, x = 0.625, Number of reaches = 3",
+                msg.toString());
     }
 
     @Test
@@ -266,6 +327,54 @@ class RivexBridgeTest {
         }
     }
 
+    /** One loss bridge call on a block whose carried state, precipitation and excess arrays are given. */
+    interface LossCall {
+        void run(double[] state, double[] precip, double[] excess, int[] err);
+    }
+
+    @Test
+    void lossBridgesReleaseInPinningOrderSoTheLastPinnedWins() {
+        // Pinned as: carried state, error code, precipitation, excess. With one array in two
+        // places, what remains is the copy of the later one. Initial-constant block: 2 mm of
+        // loss left, 2.9 mm/h; SCS block: CN 80, Ia 5 mm, 4 mm fallen before.
+        LossCall ic = (state, precip, excess, err) -> LossInitialConstant.jniLossInitialConstant(60, 2.0, state, 2.9,
+                0.0, 3, precip, excess, err, new StringBuffer());
+        LossCall scs = (state, precip, excess, err) -> LossScs.jniLossScsCurveNumber(80, 5.0, 4.0, state, 0.0, 3,
+                precip, excess, err, new StringBuffer());
+        for (LossCall bridge : new LossCall[] {ic, scs}) {
+            double[] rain = {3, 11, 6};
+            double[] excess = new double[3];
+            double[] state = {0};
+            int[] err = {9};
+            bridge.run(state, rain.clone(), excess, err);
+            assertEquals(0, err[0]);
+
+            // state and excess: the excess is released last.
+            double[] a = {-7, -8, -9};
+            bridge.run(a, rain.clone(), a, new int[1]);
+            assertArrayEquals(excess, a, 0.0);
+
+            // precipitation and excess: the excess again.
+            double[] b = rain.clone();
+            bridge.run(new double[1], b, b, new int[1]);
+            assertArrayEquals(excess, b, 0.0);
+
+            // state and precipitation: the precipitation, released after the state, as it came in.
+            double[] c = rain.clone();
+            bridge.run(c, c, new double[3], new int[1]);
+            assertArrayEquals(rain, c, 0.0);
+            assertTrue(state[0] != rain[0], "the state would show through");
+        }
+    }
+
+    @Test
+    void decodeReleasesTheSeverityLast() {
+        // One array for the error number and the severity: the severity, pinned second, remains.
+        int[] both = {-1};
+        Util.jniDecodeErrorCode(7268, new StringBuffer(), both, both);
+        assertEquals(4, both[0]);
+    }
+
     @Test
     void lossBridgesRejectShortArrays() {
         double[] excess = {7};
@@ -292,7 +401,60 @@ class RivexBridgeTest {
         StringBuffer sb = new StringBuffer();
         BridgeProbe.appendMessage(0, 20, (byte) 'm', sb);
         assertEquals("", sb.toString());
+        // 0xE9 is no character of its own in UTF-8: two are ill-formed, and the last, a lead
+        // byte cut off by the end of the message, is left out.
         BridgeProbe.appendMessage(1, 3, (byte) 0xE9, sb);
-        assertEquals("\u00e9\u00e9\u00e9", sb.toString());
+        assertEquals("\ufffd\ufffd", sb.toString());
+    }
+
+    @Test
+    void utf8MessagesArriveAsTheirCharacters() {
+        String[] texts = {
+            "\u00dcberlauf \u00d8 1200 mm", "Kanal 12 \u20ac", "Pegel \ud834\udd1e", "\u6cb3\u5ddd K = 0.5",
+        };
+        for (String t : texts) {
+            StringBuffer sb = new StringBuffer(">");
+            BridgeProbe.appendBytes(1, t.getBytes(StandardCharsets.UTF_8), sb);
+            assertEquals(">" + t, sb.toString());
+        }
+    }
+
+    @Test
+    void illFormedBytesBecomeReplacementCharactersAsJavaDecodesThem() {
+        // Java's own UTF-8 decoder is the reference: one U+FFFD per maximal ill-formed part.
+        // (An encoded surrogate, ED A0 80, is left out: Java replaces it by one U+FFFD, the
+        // Unicode Standard's practice, which the library follows, by three.)
+        int[][] cases = {
+            {0x61, 0xF1, 0x80, 0x80, 0xE1, 0x80, 0xC2, 0x62, 0x80, 0x63, 0x80, 0xBF, 0x64},
+            {0x63, 0x61, 0x66, 0xE9, 0x20, 0x61, 0x75},
+            {0xC0, 0xAF, 0x20}, {0xE0, 0x80, 0xAF, 0x20}, {0xF4, 0x90, 0x80, 0x80, 0x20}, {0xF5, 0xFF, 0xC3, 0x41},
+        };
+        for (int[] c : cases) {
+            byte[] bytes = new byte[c.length];
+            for (int i = 0; i < c.length; i++) bytes[i] = (byte) c[i];
+            StringBuffer sb = new StringBuffer();
+            BridgeProbe.appendBytes(1, bytes, sb);
+            assertEquals(new String(bytes, StandardCharsets.UTF_8).stripTrailing(), sb.toString(),
+                    Arrays.toString(c));
+        }
+    }
+
+    @Test
+    void messagesEndAtAZeroByteAndOnACharacterBoundary() {
+        StringBuffer z = new StringBuffer();
+        BridgeProbe.appendBytes(1, new byte[] {'a', 'b', 0, 'c'}, z);
+        assertEquals("ab", z.toString());
+
+        // A character whose bytes run past the 199 of the message is left out whole.
+        for (String last : new String[] {"\u00e9", "\u20ac", "\ud834\udd1e"}) {
+            String head = "a".repeat(198);
+            StringBuffer sb = new StringBuffer();
+            BridgeProbe.appendBytes(1, (head + last).getBytes(StandardCharsets.UTF_8), sb);
+            assertEquals(head, sb.toString());
+        }
+        // One that ends at 199 stays.
+        StringBuffer fits = new StringBuffer();
+        BridgeProbe.appendBytes(1, ("a".repeat(197) + "\u00e9").getBytes(StandardCharsets.UTF_8), fits);
+        assertEquals("a".repeat(197) + "\u00e9", fits.toString());
     }
 }

@@ -1,0 +1,53 @@
+#include "UtilJni.h"
+
+#include <cstdio>
+
+namespace xolutil {
+
+bool missing(const void* arg, const char* message) {
+    if (arg != nullptr) return false;
+    std::printf("%s", message);
+    return true;
+}
+
+namespace {
+
+template <class Id>
+Id lookup(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message,
+          const char* classMessage, Id (JNIEnv::*find)(jclass, const char*, const char*)) {
+    jclass cls = env->GetObjectClass(holder);
+    if (cls == nullptr) {
+        std::printf("%s", classMessage != nullptr ? classMessage : message);
+        return nullptr;
+    }
+    Id id = (env->*find)(cls, name, sig);
+    env->DeleteLocalRef(cls);
+    if (id == nullptr) std::printf("%s", message);
+    return id;
+}
+
+}  // namespace
+
+jfieldID holderField(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message,
+                     const char* classMessage) {
+    return lookup(env, holder, name, sig, message, classMessage, &JNIEnv::GetFieldID);
+}
+
+jmethodID holderMethod(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message,
+                       const char* classMessage) {
+    return lookup(env, holder, name, sig, message, classMessage, &JNIEnv::GetMethodID);
+}
+
+bool setIntContainers(JNIEnv* env, const jobject* holders, const jint* values, int n) {
+    jfieldID ids[4] = {};
+    for (int i = 0; i < n && i < 4; ++i) {
+        ids[i] = holderField(env, holders[i], "value", "I",
+                             "(jni)Failed to find field ID for 'value' for intContainer\n",
+                             "(jni) Failed to get class for intContainer\n");
+        if (ids[i] == nullptr) return false;
+    }
+    for (int i = 0; i < n && i < 4; ++i) env->SetIntField(holders[i], ids[i], values[i]);
+    return true;
+}
+
+}  // namespace xolutil
