@@ -460,6 +460,20 @@ void culvert_pux3(const job_c_struc& job_c, clvrt_i_struc& clvrt_i, clvrt_c_stru
                 ntrial, d_qz_us, d_qz_ds, flag);
 }
 
+void culvert_prepare(clvrt_i_struc& clvrt_i) {
+    clvrt_i.rise = clvrt_i.rise_org;
+    clvrt_i.el_up = clvrt_i.el_up_org;
+    clvrt_i.el_dn = clvrt_i.el_dn_org;
+    clvrt_i.ic_oc_control_org = clvrt_i.ic_oc_control;
+    if (clvrt_i.is_filled) {
+        // Flow runs above the fill: a smaller barrel on raised inverts.
+        clvrt_i.rise = clvrt_i.rise_org - clvrt_i.depth_fill;
+        clvrt_i.el_up = clvrt_i.el_up_org + clvrt_i.depth_fill;
+        clvrt_i.el_dn = clvrt_i.el_dn_org + clvrt_i.depth_fill;
+    }
+    clvrt_i.num = clvrt_i.num_t;
+}
+
 void culvert_pux2(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,
                   views::Vec<clvrt_c_struc> clvrt_c_a, const clvrt_tab_struc* clvrt_tab,
                   clvrt_tab_struc& clvrt_tab_a, float eg_us, float wsel_us, float eg_ds,
@@ -485,19 +499,8 @@ void culvert_pux2(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,
         // nominal rise and inverts, its barrel count and its control code.
         clvrt_i_struc clvrt_i = clvrt_i_a(k);
         clvrt_c_struc& clvrt_c = clvrt_c_a(k);
+        culvert_prepare(clvrt_i);
         clvrt_i.tab = clvrt_tab != nullptr ? &clvrt_tab_a : nullptr;
-
-        clvrt_i.rise = clvrt_i.rise_org;
-        clvrt_i.el_up = clvrt_i.el_up_org;
-        clvrt_i.el_dn = clvrt_i.el_dn_org;
-        clvrt_i.ic_oc_control_org = clvrt_i.ic_oc_control;
-        if (clvrt_i.is_filled) {
-            // Flow runs above the fill: a smaller barrel on raised inverts.
-            clvrt_i.rise = clvrt_i.rise_org - clvrt_i.depth_fill;
-            clvrt_i.el_up = clvrt_i.el_up_org + clvrt_i.depth_fill;
-            clvrt_i.el_dn = clvrt_i.el_dn_org + clvrt_i.depth_fill;
-        }
-        clvrt_i.num = clvrt_i.num_t;
 
         // No head to drive flow through the barrel (or reverse head), or an upstream energy
         // that does not reach over the higher of the two effective inverts: no discharge.

@@ -43,6 +43,10 @@ void culvert_pux(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,
                  views::Vec<clvrt_c_struc> clvrt_c_a, const clvrt_tab_struc* clvrt_tab,
                  float eg_us, float wsel_us, float eg_ds, float wsel_ds, float& qtotal);
 
+// The culvert as a computation sees it, set in a working copy of the caller's record: the
+// effective rise and inverts (flow above any fill), the barrels used, the copy of the control.
+void culvert_prepare(clvrt_i_struc& clvrt_i);
+
 // Validates every culvert, copies the caller's table into the computation's table clvrt_tab_a,
 // prepares a working copy of each culvert record, solves it and sums the flows.
 void culvert_pux2(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,

@@ -64,15 +64,7 @@ Result solve(clvrt_i_struc ci, Heads h, const clvrt_tab_struc* tab = nullptr) {
 
 // The culvert as a computation sees it: flow above the fill, a barrel count to share it.
 clvrt_i_struc prepared(clvrt_i_struc ci) {
-    ci.rise = ci.rise_org;
-    ci.el_up = ci.el_up_org;
-    ci.el_dn = ci.el_dn_org;
-    if (ci.is_filled) {
-        ci.rise = ci.rise_org - ci.depth_fill;
-        ci.el_up = ci.el_up_org + ci.depth_fill;
-        ci.el_dn = ci.el_dn_org + ci.depth_fill;
-    }
-    ci.num = ci.num_t;
+    culvert_prepare(ci);
     return ci;
 }
 

@@ -479,7 +479,7 @@ class PuxCulvertTest {
                 Arguments.of("arch below its table", with(shape(8), c -> c.span = 20.0), null,
                         " is less than minimum span of"),
                 Arguments.of("arch above its table", with(shape(7), c -> c.span = 40.0), null,
-                        "is greater than maximum span of"),
+                        "Span of     40.00is greater than maximum span of     38.67\nC_ARCL_F"),
                 Arguments.of("rise beyond float", with(pipe, c -> c.rise = 1e300), null,
                         "rise 1e+300 is beyond the single-precision range"),
                 Arguments.of("span beyond float", with(pipe, c -> c.span = -3.5e38), null,
