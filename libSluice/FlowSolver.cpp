@@ -2,7 +2,6 @@
 // the outlet-control pass for a submerged outlet.
 #include "FlowSolver.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
