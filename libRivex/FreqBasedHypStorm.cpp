@@ -63,7 +63,8 @@ void hypstorm(bool smooth, int timeinterval, int returnperiod, double stormarea,
         encodeerrorcode(routine, number, kSeverityError, errorcode);
     };
 
-    if (stormarea < 0.0) {
+    // Written so that a NaN area fails the test too: it would make every value NaN.
+    if (!(stormarea >= 0.0)) {
         appenddoubletostring("Storm area is less than zero:", stormarea, " ", errormessage);
         return fail(13);
     }
@@ -90,7 +91,8 @@ void hypstorm(bool smooth, int timeinterval, int returnperiod, double stormarea,
         return fail(11);
     }
     for (int k = j + 1; k <= numberdepth; ++k) {
-        if (depth(k) < depth(k - 1)) {
+        // A NaN depth compares with nothing: it is refused as a depth that does not rise.
+        if (!(depth(k) >= depth(k - 1))) {
             appenddoubletostring("Depth decreases with duration:", depth(k - 1), " ", errormessage);
             appenddoubletostring(sv(errormessage), depth(k), " ", errormessage);
             return fail(12);

@@ -80,7 +80,7 @@ void standardprojectstorm(int timeinterval, double indexprecip, double shapefact
     if (p < 6.0) {
         errornumber = 13;
         appenddoubletostring("Index precipitation is less than 6 inches for SPS:", p, " inches", errormessage);
-    } else if (std::isnan(p)) {
+    } else if (!std::isfinite(p)) {
         errornumber = kBadIndex;
         appenddoubletostring("Invalid index precipitation for SPS:", p, " inches", errormessage);
     }

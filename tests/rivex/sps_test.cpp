@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -180,6 +181,8 @@ TEST(StandardProjectStorm, Refusals) {
          "Index precipitation is less than 6 inches for SPS: 5.906 inches"},
         {"bad interval before a short array", 90, kTenInches, 0.0, 2, 12, "Invalid time interval for SPS: 90 minutes"},
         {"NaN index", 60, kNaN, 0.0, 6000, 14, "Invalid index precipitation for SPS: NaN inches"},
+        {"infinite index", 60, std::numeric_limits<double>::infinity(), 0.0, 6000, 14,
+         "Invalid index precipitation for SPS: Infinity inches"},
         {"area -80 square miles", 60, kTenInches, -207.2, 6000, 15, "Invalid storm area for SPS: -207.2 km2"},
         {"NaN area", 60, kTenInches, kNaN, 6000, 15, "Invalid storm area for SPS: NaN km2"},
     };
