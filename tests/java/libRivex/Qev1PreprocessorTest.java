@@ -9,6 +9,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
+import java.util.Locale;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -84,7 +85,9 @@ class Qev1PreprocessorTest {
     @Test
     void namesBeyondAsciiReachTheFiles() throws IOException {
         // Characters beyond U+FFFF travel as surrogate pairs in the VM's modified UTF-8.
-        assumeTrue("UTF-8".equalsIgnoreCase(System.getProperty("sun.jnu.encoding")));
+        // The suites run under a UTF-8 locale, so the JVM hands file names to the system as UTF-8.
+        assertEquals("UTF-8", System.getProperty("sun.jnu.encoding").toUpperCase(Locale.ROOT),
+                "file-name encoding of the test run");
         Path in = deck("pr\u00e9cipitation-\u6cb3-\ud83c\udf0a.txt", "BA 1");
         Path out = dir.resolve("r\u00e9sultat-\ud83c\udf0a.out");
         assertEquals(0, Qev1Preprocessor.jniCopyin(in.toString(), out.toString()));

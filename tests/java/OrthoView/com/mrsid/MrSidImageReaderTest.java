@@ -2,7 +2,6 @@ package com.mrsid;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
-import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.File;
 import java.io.IOException;
@@ -11,6 +10,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Locale;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.function.Supplier;
 import java.util.stream.Stream;
@@ -72,7 +72,9 @@ class MrSidImageReaderTest {
     void opensAPathBeyondTheBasicPlane() throws IOException {
         // The file system spells the name in UTF-8, not in the VM's modified UTF-8, in which the
         // wave is two three-byte halves.
-        assumeTrue("UTF-8".equalsIgnoreCase(System.getProperty("sun.jnu.encoding")));
+        // The suites run under a UTF-8 locale, so the JVM hands file names to the system as UTF-8.
+        assertEquals("UTF-8", System.getProperty("sun.jnu.encoding").toUpperCase(Locale.ROOT),
+                "file-name encoding of the test run");
         Path p = Images.dir().resolve("k\u00f6rt-\u6cb3-\ud83c\udf0a.tif");
         Files.copy(Images.rgb(), p);
         long h = READER.openFileJ(p.toString());
