@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "Views.h"
+
 namespace rivex {
 namespace {
 
@@ -350,8 +352,8 @@ CardReader::Got nextdatacard(CardReader& reader, Card& card, Deck& deck) {
 // A file name for open(): the text without trailing blanks, NUL-terminated. False when it
 // can name no file: empty, too long, or holding a NUL byte that would cut it short.
 bool filename(std::string_view text, char (&name)[PATH_MAX]) {
-    std::size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
+    text = views::trimright(text);
+    const std::size_t n = text.size();
     if (n == 0 || n >= sizeof name || std::memchr(text.data(), '\0', n) != nullptr) return false;
     std::memcpy(name, text.data(), n);
     name[n] = '\0';

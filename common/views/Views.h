@@ -8,9 +8,17 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 namespace views {
+
+// A text without its trailing blanks: how a blank-padded field or message is read.
+constexpr std::string_view trimright(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
+}
 
 // Vector of n elements, a(i) is element i for 1 <= i <= n.
 template <class T>
@@ -69,9 +77,7 @@ struct Text {
 
     // Position of the last non-blank character, 0 when all blank.
     int trimmed() const {
-        int k = len;
-        while (k > 0 && p[k - 1] == ' ') --k;
-        return k;
+        return static_cast<int>(trimright(std::string_view(p, static_cast<std::size_t>(len))).size());
     }
 
     // Assign a text: copy what fits, blank-fill the rest.
