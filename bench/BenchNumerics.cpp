@@ -13,6 +13,7 @@
 
 #include "Akima.h"
 #include "CopyIn.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -81,12 +82,12 @@ std::string deck(int cards) {
 
 void BM_copyin(benchmark::State& state) {
     const int cards = static_cast<int>(state.range(0));
-    char folder[] = "/tmp/bench-copyin-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const hydtest::ScratchFolder folder("bench-copyin");
+    if (!folder.ok()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string in = std::string(folder) + "/deck.txt", out = std::string(folder) + "/deck.out";
+    const std::string in = folder.file("deck.txt"), out = folder.file("deck.out");
     const std::string text = deck(cards);
     if (std::FILE* f = std::fopen(in.c_str(), "wb")) {
         std::fwrite(text.data(), 1, text.size(), f);
@@ -100,9 +101,6 @@ void BM_copyin(benchmark::State& state) {
     if (status != 0) state.SkipWithError("copyin did not convert the deck");
     state.SetItemsProcessed(state.iterations() * cards);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-    std::remove(out.c_str());
-    std::remove(in.c_str());
-    rmdir(folder);
 }
 
 BENCHMARK(BM_akimacoefficients)->ArgName("points")->Arg(16)->Arg(1024)->Arg(65536);

@@ -16,29 +16,17 @@
 #include <vector>
 
 #include "CopyIn.h"
+#include "ScratchFolder.h"
 
 using namespace rivex;
 
 namespace {
 
 // A folder of its own for the decks of one test, removed afterwards.
-class Folder {
+class Folder : public hydtest::ScratchFolder {
 public:
-    Folder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/copyin-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) != nullptr) path_ = buf.data();
-    }
-    ~Folder() {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    bool ok() const { return !path_.empty(); }
-
-private:
-    std::string path_;
+    Folder() : ScratchFolder("copyin") {}
+    std::string operator/(const std::string& name) const { return file(name); }
 };
 
 void writefile(const std::string& path, const std::string& text) {
