@@ -336,8 +336,9 @@ public final class FloodStudy {
                         + "stored at the last step with the new step's K and x, so a channel loses water as the "
                         + "flood rises and falls: the main channel's own volumes miss by the percentage shown, and "
                         + "the collectors above it lose water the same way, so the subbasin's continuity error is "
-                        + "larger than the kinematic wave's. The iteration that does not settle at some steps of the steep rise is not the "
-                        + "cause: without its limit of 20 tries the loss is the same. The results stand.)");
+                        + "larger than the kinematic wave's. The iteration that does not settle at some steps of "
+                        + "the steep rise is not the cause: without its limit of 20 tries the loss is the same. The "
+                        + "results stand.)");
             }
             // Outflow + storage change = upstream inflow + excess volume, as a percentage error.
             System.out.printf("  volumes (1000 m3): excess %.1f, outflow %.1f, storage change %.1f: continuity "
