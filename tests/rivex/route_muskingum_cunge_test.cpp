@@ -511,7 +511,8 @@ TEST(RouteMuskingumCungePrism, RejectedSectionEndsTheRouting) {
                           Case{0.03, -2.0, 0.001, 10.0, "TRAP", 12, "Channel side slope is negative: -2."},
                           Case{0.03, 2.0, 0.0, 10.0, "TRAP", 13, "Channel slope is zero or negative: 0.0"},
                           Case{0.03, 2.0, 0.001, 0.0, "CIRC", 12, "Channel diameter is zero or negative: 0.0"},
-                          Case{0.03, 0.0, 0.001, 0.0, "TRAP", 14, "Channel depth cannot be computed for flow: 105."}}) {
+                          Case{0.03, 0.0, 0.001, 0.0, "TRAP", 14, "Channel depth cannot be computed for flow: 105."},
+                          Case{0.03, 2.0, 0.001, -3.0, "TRAP", 15, "Channel bottom width is negative: -3."}}) {
         SCOPED_TRACE(c.message);
         Element e = stormelement(40);
         e.n = c.n;
