@@ -193,20 +193,15 @@ TEST(RouteMuskingumCungePrism, SubbasinTransformPassesTheContinuityWarningOn) {
     // 0.0002, routed by Muskingum-Cunge: three hours of excess at 5-minute intervals, 12 hours
     // in all. The channel loses some 5 percent of what reaches it, and the transform says so
     // with the channel's own message, as its warning 7.
+    // Rows 1 to 7 of the planes and the main channel: length (m), slope, n, area (planes: % of
+    // the subbasin; channel: km2 drained), least increments, bottom width (m), side slope.
+    const double rows[3][7] = {{150.0, 0.02, 0.25, 60.0, 1.0, 0.0, 0.0},
+                               {120.0, 0.03, 0.30, 40.0, 1.0, 0.0, 0.0},
+                               {12000.0, 0.0002, 0.035, 10.0, 1.0, 8.0, 2.0}};
     std::array<double, 80> table{};
     const KWaveElementTable element(table.data(), 5, 16);
-    auto set = [&](int k, double length, double slope, double n, double area, double width, double side) {
-        element(k, kwrow::length) = length;
-        element(k, kwrow::slope) = slope;
-        element(k, kwrow::manningsn) = n;
-        element(k, kwrow::area) = area;
-        element(k, kwrow::minnumberincrements) = 1;
-        element(k, kwrow::bottomwidth) = width;
-        element(k, kwrow::sideslope) = side;
-    };
-    set(1, 150.0, 0.02, 0.25, 60.0, 0.0, 0.0);
-    set(2, 120.0, 0.03, 0.30, 40.0, 0.0, 0.0);
-    set(3, 12000.0, 0.0002, 0.035, 10.0, 8.0, 2.0);
+    for (int k = 1; k <= 3; ++k)
+        for (int p = kwrow::length; p <= kwrow::sideslope; ++p) element(k, p) = rows[k - 1][p - 1];
     char shapes[5][4];
     std::memcpy(shapes, "TRAPTRAPTRAPTRAPTRAP", 20);
     std::vector<double> excess1;
