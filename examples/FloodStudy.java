@@ -332,9 +332,13 @@ public final class FloodStudy {
             System.out.printf("  channels by %s:%n", methods[run]);
             report("KinematicWaveTransform.jniKWaveRunoffTransform", code[0], message);
             if (code[0] != 0 && run == 1) {
-                System.out.println("  (the warning: on this storm's steep rise the Muskingum-Cunge iteration of some "
-                        + "time steps does not settle within its 20 tries and goes on with its last estimate; the "
-                        + "results stand, with a larger continuity error than the kinematic wave's)");
+                System.out.println("  (the warning: Muskingum-Cunge coefficients that follow the flow take the water "
+                        + "stored at the last step with the new step's K and x, so a channel loses water as the "
+                        + "flood rises and falls: the main channel's own volumes miss by the percentage shown, and "
+                        + "the collectors above it lose water the same way, so the subbasin's continuity error is "
+                        + "larger than the kinematic wave's. The iteration that does not settle at some steps of "
+                        + "the steep rise is not the cause: without its limit of 20 tries the loss is the same. The "
+                        + "results stand.)");
             }
             // Outflow + storage change = upstream inflow + excess volume, as a percentage error.
             System.out.printf("  volumes (1000 m3): excess %.1f, outflow %.1f, storage change %.1f: continuity "

@@ -78,8 +78,19 @@ std::string_view Call::chars(jstring s) {
         ok_ = false;  // the VM's OutOfMemoryError is pending
         return {};
     }
-    strings_[nstrings_++] = Chars{s, bytes};
-    return std::string_view(bytes, std::strlen(bytes));
+    Chars& held = strings_[nstrings_++];
+    held.string = s;
+    held.bytes = bytes;
+    held.converted.clear();
+    const int n = static_cast<int>(std::strlen(bytes));
+    // Only a surrogate half (lead byte ED) or the two-byte U+0000 (C0 80) spell a character
+    // differently in modified UTF-8; most texts are handed on as the VM gave them.
+    if (std::memchr(bytes, '\xED', static_cast<std::size_t>(n)) == nullptr &&
+        std::memchr(bytes, '\xC0', static_cast<std::size_t>(n)) == nullptr)
+        return std::string_view(bytes, static_cast<std::size_t>(n));
+    held.converted.resize(static_cast<std::size_t>(n) + 1);
+    held.converted.resize(static_cast<std::size_t>(fromModifiedUtf8(bytes, n, held.converted.data())));
+    return held.converted;
 }
 
 void Call::unpin(bool storeOutputs) {

@@ -16,6 +16,7 @@
 #include "JniSupport.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "Views.h"
@@ -51,9 +52,10 @@ public:
     views::Vec<int> ints(jintArray a);
     // Pins a one-element int[] output whose element 0 receives *source just before release.
     void intOut(jintArray a, const int* source);
-    // A string's modified UTF-8 bytes and their count, held until release (strings are released
-    // before the arrays, in the order they were taken). A failure leaves its exception pending,
-    // ok() false and an empty text.
+    // A string's text as standard UTF-8 (through the shared conversion from the VM's modified
+    // UTF-8: a character beyond U+FFFF is its four-byte sequence, U+0000 a zero byte inside the
+    // text), held until release (strings are released before the arrays, in the order they
+    // were taken). A failure leaves its exception pending, ok() false and an empty text.
     std::string_view chars(jstring s);
 
     // After the routine has run: releases every string, then every pinned array with mode 0, in
@@ -76,6 +78,7 @@ private:
     struct Chars {
         jstring string;
         const char* bytes;
+        std::string converted;  // the UTF-8 text, where it differs from the VM's bytes
     };
     static constexpr int kMaxStrings = 4;
 

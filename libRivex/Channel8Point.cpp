@@ -12,6 +12,9 @@ namespace {
 constexpr int kRoutineConveyance = 24;
 constexpr int kRoutineFlow = 23;  // channeldepth8point reports under the same row
 constexpr int kRoutineTable = 33;
+// A point of the section that is not finite: the conveyance would pass over it (a NaN compares
+// with nothing) and describe another section.
+constexpr int kErrorPoint = 15;
 
 // Manning's exponent and factor as single-precision constants.
 const double kTwoThirds = double(2.0f / 3.0f);
@@ -148,6 +151,16 @@ void channeldepth8point(double channelslope, views::Vec<const double> x, views::
             section::badmanningsn(manningsn(j), errormessage);
             undefine();
             encodeerrorcode(kRoutineFlow, 11, kSeverityError, errorcode);
+            return;
+        }
+    }
+    for (int i = 1; i <= 8; ++i) {
+        if (!std::isfinite(x(i)) || !std::isfinite(y(i))) {
+            appendintegertostring("Cross-section point", i, " is not finite: station", errormessage);
+            appenddoubletostring(sv(errormessage), x(i), ", elevation", errormessage);
+            appenddoubletostring(sv(errormessage), y(i), " ", errormessage);
+            undefine();
+            encodeerrorcode(kRoutineFlow, kErrorPoint, kSeverityError, errorcode);
             return;
         }
     }

@@ -63,6 +63,12 @@ void channeldepthcircle(double channelslope, double manningsn, double diameter, 
         const double d = depth;
         topwidth = 2.0 * std::sqrt(2.0 * r * d - d * d);
         celerity = alpha * m * std::pow(area, m - 1.0);
+        // A flow or diameter that is not finite gives no depth, not a NaN or infinite one
+        // under a warning.
+        if (!section::allfinite(depth, area, topwidth, celerity)) {
+            section::notfinite(q, errormessage);
+            fail(section::kErrorNotFinite);
+        }
     }
     encodeerrorcode(kRoutine, errornumber, severity, errorcode);
 }

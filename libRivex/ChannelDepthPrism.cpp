@@ -10,6 +10,7 @@ namespace rivex {
 namespace {
 // Reported under the routine-name row that callers have always decoded for the prism.
 constexpr int kRoutine = 21;
+constexpr int kBadBottom = 15;
 }  // namespace
 
 void channeldepthprism(double channelslope, double manningsn, double bottomwidth, double sideslope, double flow,
@@ -35,6 +36,10 @@ void channeldepthprism(double channelslope, double manningsn, double bottomwidth
     } else if (!(z >= 0.0)) {
         appenddoubletostring("Channel side slope is negative:", z, " ", errormessage);
         fail(12);
+    } else if (b < 0.0) {
+        // With sloping sides Newton would find a depth for a section that cannot exist.
+        appenddoubletostring("Channel bottom width is negative:", b, " ", errormessage);
+        fail(kBadBottom);
     } else if (!(channelslope > 0.0)) {
         section::badslope(channelslope, errormessage);
         fail(13);
@@ -64,8 +69,9 @@ void channeldepthprism(double channelslope, double manningsn, double bottomwidth
         // dQ/dA of Manning's equation for the trapezoid.
         celerity = v * (10.0 * z * b * d + 16.0 * z * d * d * r1 + 5.0 * b * b + 6.0 * b * d * r1) /
                    (3.0 * topwidth * (b + 2.0 * d * r1));
-        // A section without area (no bottom width and vertical sides) or with a negative bottom
-        // width gives Newton nothing to work on: no depth, rather than an infinite one.
+        // A section without area (no bottom width and vertical sides), a flow or section size
+        // that is not finite give Newton nothing to work on: no depth, rather than an infinite
+        // one.
         if (!section::allfinite(depth, area, topwidth, celerity)) {
             section::notfinite(q, errormessage);
             fail(section::kErrorNotFinite);

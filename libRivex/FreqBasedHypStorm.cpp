@@ -17,6 +17,7 @@ constexpr int kRoutineLogLog = 2;
 constexpr int kBadInterval = 14;
 constexpr int kTooManyDepths = 15;
 constexpr int kBadPercent = 16;
+constexpr int kInfiniteDepth = 17;
 
 constexpr int kMaxDepths = 12;
 
@@ -90,7 +91,13 @@ void hypstorm(bool smooth, int timeinterval, int returnperiod, double stormarea,
         errormessage.assign("No positive depths for depth-duration data");
         return fail(11);
     }
-    for (int k = j + 1; k <= numberdepth; ++k) {
+    for (int k = j; k <= numberdepth; ++k) {
+        // An infinite depth would pass the test below, and make every block infinite or NaN.
+        if (std::isinf(depth(k))) {
+            appenddoubletostring("Depth is not finite for depth-duration data:", depth(k), " ", errormessage);
+            return fail(kInfiniteDepth);
+        }
+        if (k == j) continue;
         // A NaN depth compares with nothing: it is refused as a depth that does not rise.
         if (!(depth(k) >= depth(k - 1))) {
             appenddoubletostring("Depth decreases with duration:", depth(k - 1), " ", errormessage);

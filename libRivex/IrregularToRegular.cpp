@@ -9,6 +9,7 @@ namespace rivex {
 namespace {
 
 constexpr int kRoutine = 28;
+constexpr int kTimesDecrease = 13;
 
 // Minute differences enter the arithmetic as single-precision numbers (exact to 16777216
 // minutes, some 31 years). Times themselves are held in 64 bits: day offsets times 1440 plus
@@ -193,6 +194,17 @@ void irregulartoregular(std::string_view datatype, int baseday, int numbervalues
         for (int k = 1; k <= count; ++k) data(k) = kUndefined;
         encodeerrorcode(kRoutine, 12, kSeverityError, errorcode);
         return;
+    }
+    // The brackets only move forward: times that run back would leave every output undefined
+    // without a word.
+    for (int i = 2; i <= numbervalues; ++i) {
+        if (times(i) < times(i - 1)) {
+            appendintegertostring("Times of time series decrease:", times(i - 1), ",", errormessage);
+            appendintegertostring(sv(errormessage), times(i), " ", errormessage);
+            for (int k = 1; k <= count; ++k) data(k) = kUndefined;
+            encodeerrorcode(kRoutine, kTimesDecrease, kSeverityError, errorcode);
+            return;
+        }
     }
     errorcode = 0;
     if (numbervalues < 1) {

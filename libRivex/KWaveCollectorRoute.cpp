@@ -249,6 +249,11 @@ void kwavecollectorroutemcunge(double dt, double subbasinarea, int numberelement
                 errornumber = 2;
                 errormessage.assign(calleetext.p, calleetext.len);
             }
+            // The element's continuity warning: its routing lost more than a percent.
+            if (number == 3) {
+                errornumber = 7;
+                errormessage.assign(calleetext.p, calleetext.len);
+            }
         }
 
         element(jel, kwrow::alpha) = kUndefined;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "ErrorCode.h"
 #include "Loss.h"
@@ -9,11 +10,17 @@ namespace rivex {
 namespace {
 
 constexpr int kRoutine = 5;
+constexpr int kNotFinite = 13;
+constexpr int kBadStartState = 14;
 
 // Ponding state within a block.
 constexpr int kInitialLoss = -1;  // initial loss not yet met
 constexpr int kUnponded = 0;
 constexpr int kPondingBegins = 1;  // ponding begins within the current interval
+
+// Rain the method can take: a depth of zero or more. NaN, an infinite depth and a negative one
+// (other than the undefined value, which is tested first) are not.
+bool validrain(double p) { return p >= 0.0 && p < std::numeric_limits<double>::infinity(); }
 
 }  // namespace
 
@@ -72,6 +79,18 @@ void lossgreenampt(int timeinterval, double startinitialloss, double& finaliniti
         appendlinetostring("Suction or conductivity is zero", " or negative:", errormessage);
         appenddoubletostring(sv(errormessage), suction, ",", errormessage);
         appenddoubletostring(sv(errormessage), conductivity, " ", errormessage);
+    } else if (!std::isfinite(omega) || !std::isfinite(conductivity)) {
+        errornumber = kNotFinite;
+        appenddoubletostring("Moisture deficit, suction or conductivity is not finite:", moisturedeficit, ",",
+                             errormessage);
+        appenddoubletostring(sv(errormessage), suction, ",", errormessage);
+        appenddoubletostring(sv(errormessage), conductivity, " ", errormessage);
+    } else if (!std::isfinite(startinitialloss) || !(startinfiltration >= 0.0) || std::isinf(startinfiltration)) {
+        // What the last block handed on: no cumulative infiltration below zero, nothing unknown.
+        errornumber = kBadStartState;
+        appenddoubletostring("Initial loss or infiltration at the start of the block is invalid:", startinitialloss,
+                             ",", errormessage);
+        appenddoubletostring(sv(errormessage), startinfiltration, " ", errormessage);
     } else if (timeinterval <= 0) {
         // The rain rate is the depth over the step: no step, no rate.
         errornumber = 12;
@@ -95,6 +114,12 @@ void lossgreenampt(int timeinterval, double startinitialloss, double& finaliniti
     int j = 1;
     while (j <= numberprecip) {
         if (isundefineddbl(precip(j))) {
+            ++j;
+            continue;
+        }
+        if (!validrain(precip(j))) {
+            // Its excess is not known, and it changes nothing carried on: as if it were not there.
+            excess(j) = std::numeric_limits<double>::quiet_NaN();
             ++j;
             continue;
         }
@@ -142,6 +167,11 @@ void lossgreenampt(int timeinterval, double startinitialloss, double& finaliniti
         for (;;) {
             ++j;
             if (j > numberprecip) break;
+            if (!isundefineddbl(precip(j)) && !validrain(precip(j))) {
+                // Passed over without moving the ponded curve on.
+                excess(j) = std::numeric_limits<double>::quiet_NaN();
+                continue;
+            }
             fb = fe;
             const double p = excess(j) / omega;
             tbegin = tend;

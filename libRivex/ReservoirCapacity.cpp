@@ -9,6 +9,9 @@
 namespace rivex {
 namespace {
 constexpr int kRoutine = 32;
+constexpr int kNegativeArea = 11;
+constexpr int kBadElevation = 12;
+constexpr int kBadArea = 13;
 }
 
 void reservoircapacity(int numberpoints, views::Vec<const double> elevation, views::Vec<const double> area,
@@ -19,24 +22,33 @@ void reservoircapacity(int numberpoints, views::Vec<const double> elevation, vie
         errorcode = 0;
         return;
     }
-    // Every row's area is tested, a row whose elevation does not rise as well: the next rising
-    // row integrates from it. A NaN area fails the test too.
-    auto negative = [&](double a) {
-        if (a >= 0.0) return false;
-        errornumber = 11;
-        appenddoubletostring("Reservoir area is negative:", a, " ", errormessage);
-        return true;
+    // Every row is tested, a row whose elevation does not rise as well: the next rising row
+    // integrates from it. A row that is not finite says which of its values is not; the last
+    // fault found is the one reported.
+    auto test = [&](double e, double a) {
+        if (!std::isfinite(e)) {
+            errornumber = kBadElevation;
+            appenddoubletostring("Reservoir elevation is not finite:", e, " ", errormessage);
+        }
+        if (!std::isfinite(a)) {
+            errornumber = kBadArea;
+            appenddoubletostring("Reservoir area is not finite:", a, " ", errormessage);
+        } else if (a < 0.0) {
+            errornumber = kNegativeArea;
+            appenddoubletostring("Reservoir area is negative:", a, " ", errormessage);
+        }
     };
     capacity(1) = 0.0;
     double e1 = elevation(1), a1 = area(1), c1 = 0.0;
-    negative(a1);
+    test(e1, a1);
     for (int i = 2; i <= numberpoints; ++i) {
         const double e2 = elevation(i), a2 = area(i);
-        negative(a2);
+        test(e2, a2);
         double c2;
         if (e2 <= e1) {
             c2 = c1;  // the elevation does not rise: the capacity repeats
-        } else if (errornumber == 11) {
+        } else if (errornumber != 0) {
+            // From the first fault on (a NaN elevation compares with nothing and lands here).
             c2 = kUndefined;
         } else {
             c2 = c1 + (e2 - e1) * (a1 + a2 + std::sqrt(a1 * a2)) / 3.0;

@@ -19,6 +19,10 @@ namespace {
 constexpr int kRoutine8Point = 15;
 constexpr int kRoutinePrism = 16;
 
+// Warnings; results valid.
+constexpr int kWarningNoConvergence = 1;
+constexpr int kWarningContinuity = 3;
+
 constexpr int kErrorAllocation = 11;
 // Errors of element data that cannot be routed at all; outputs are undefined.
 constexpr int kErrorParameters = 15;
@@ -302,6 +306,8 @@ void routemuskingumcunge(const Section& section, int routine, int timeinterval, 
     q(1) = initialflowatnode(nnodes);
     double so = isundefineddbl(q(1)) ? 0.0 : 0.5 * q(1);
     double su = isundefineddbl(upstream(1)) || isundefineddbl(lateral(1)) ? 0.0 : 0.5 * (upstream(1) + lateral(1) * l);
+    // Whether every value of the series entered the two volume sums.
+    bool sumscomplete = !isundefineddbl(q(1)) && !isundefineddbl(upstream(1)) && !isundefineddbl(lateral(1));
     if (nnodes == 1) {
         for (int k = 1; k <= ndx + 1; ++k) qg(k) = initialflowatnode(1);
     } else {
@@ -378,7 +384,7 @@ void routemuskingumcunge(const Section& section, int routine, int timeinterval, 
                 if (qn < 0.0) qn = 0.0;
                 if (std::fabs(qold - qn) <= tolerance * qold) break;
                 if (tries >= 20) {
-                    errornumber = 1;
+                    errornumber = kWarningNoConvergence;
                     severity = kSeverityWarning;
                     errormessage.assign(
                         "Muskingum-Cunge routing solution failed to converge for one or more periods.");
@@ -405,8 +411,13 @@ void routemuskingumcunge(const Section& section, int routine, int timeinterval, 
                 peakoutflow = qn;
                 timetopeak = (n - 1) * dtn / 60.0;
             }
+        } else {
+            sumscomplete = false;
         }
-        if (!isundefineddbl(upstream(n)) && !isundefineddbl(latn)) su += weight * (upstream(n) + latn * l);
+        if (!isundefineddbl(upstream(n)) && !isundefineddbl(latn))
+            su += weight * (upstream(n) + latn * l);
+        else
+            sumscomplete = false;
     }
     // With a single value there is no routing step: the final grid is the first one.
     if (nqn == 1) {
@@ -433,6 +444,22 @@ void routemuskingumcunge(const Section& section, int routine, int timeinterval, 
     out.peakoutflow = peakoutflow;
     out.timetopeak = timetopeak;
     out.maxcelerity = maxcelerity;
+    // The balance of those volumes. Coefficients that change with the flow take the storage of
+    // the old time with the new step's K and X, so the method itself loses (or makes) water
+    // wherever the flood changes them, most on mild slopes. The routing stands as computed; the
+    // user is told when the loss passes a percent of the inflow. Checked last, this warning is
+    // the one that stands when the iteration did not settle as well. Volumes that left out an
+    // undefined value cannot be balanced.
+    if (sumscomplete && finaldefined && volumedefined && out.inflowvolume > 0.0) {
+        const double lost =
+            100.0 * (1.0 - (out.outflowvolume + out.finalvolume - out.initialvolume) / out.inflowvolume);
+        if (std::fabs(lost) > 1.0) {
+            errornumber = kWarningContinuity;
+            severity = kSeverityWarning;
+            appenddoubletostring("Muskingum-Cunge routing continuity error is", std::round(10.0 * lost) / 10.0,
+                                 " percent of the inflow volume.", errormessage);
+        }
+    }
 
     // 11. Back to the caller's interval.
     changetimeinterval(dtn, dt1, nqn, nflows, q, out.outflow);

@@ -12,6 +12,7 @@ constexpr int kRoutine = 3;
 // Refusals beyond the routine's own table.
 constexpr int kBadIndex = 14;
 constexpr int kBadArea = 15;
+constexpr int kBadShape = 16;
 
 // Hourly fractions of the peak six-hour period (per interval for 2- and 3-hour intervals),
 // standard and regional, in single precision.
@@ -84,17 +85,22 @@ void standardprojectstorm(int timeinterval, double indexprecip, double shapefact
         errornumber = kBadIndex;
         appenddoubletostring("Invalid index precipitation for SPS:", p, " inches", errormessage);
     }
-    // The third day's share takes ln(A + 80): the area must keep that defined (NaN fails too).
-    if (!(area + 80.0 > 0.0)) {
+    // The third day's share takes ln(A + 80): the area must keep that defined and finite (NaN
+    // fails too).
+    if (!(area + 80.0 > 0.0) || std::isinf(area)) {
         errornumber = kBadArea;
         appenddoubletostring("Invalid storm area for SPS:", stormarea, " km2", errormessage);
     }
-    if (errornumber != 0) {
+    if (!std::isfinite(shapefactor)) {
+        errornumber = kBadShape;
+        appenddoubletostring("Invalid shape factor for SPS:", shapefactor, " ", errormessage);
+    }
+    auto fail = [&] {
         numberprecip = 2;
         if (precip.size() >= 2) precip(2) = kUndefined;
         encodeerrorcode(kRoutine, errornumber, kSeverityError, errorcode);
-        return;
-    }
+    };
+    if (errornumber != 0) return fail();
 
     // Shares of the index precipitation by day (percent) and by six-hour period of a day.
     const double r24[4] = {3.5, 15.5,
@@ -110,6 +116,27 @@ void standardprojectstorm(int timeinterval, double indexprecip, double shapefact
         // none, and the peak period gives up the same amount so the day keeps its depth.
         r6[2] += r6[0];
         r6[0] = 0.0;
+    }
+
+    // A storm too deep for a double: every value is a six-hour depth times fractions of at most
+    // one, so the six-hour depths in mm decide. The index precipitation is to blame when it
+    // overflows with a shape factor of one, else the shape factor.
+    auto overflows = [&](double factor) {
+        const double base = static_cast<double>(0.01f) * p * factor;
+        for (int d = 0; d < 4; ++d)
+            for (int k = 0; k < 4; ++k)
+                if (!std::isfinite(base * r24[d] * r6[k] * mmperinch)) return true;
+        return false;
+    };
+    if (overflows(1.0)) {
+        errornumber = kBadIndex;
+        appenddoubletostring("Invalid index precipitation for SPS:", p, " inches", errormessage);
+        return fail();
+    }
+    if (overflows(shapefactor)) {
+        errornumber = kBadShape;
+        appenddoubletostring("Invalid shape factor for SPS:", shapefactor, " ", errormessage);
+        return fail();
     }
 
     const int nsix = 360 / interval;

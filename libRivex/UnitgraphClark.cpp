@@ -11,13 +11,15 @@ namespace {
 constexpr int kRoutineClark = 8;
 constexpr int kRoutineSynthetic = 13;
 
-// Errors of the Clark routine beyond its own table. Number 14 is left free: the Snyder routine
-// reports Clark's numbers under its own routine number, where 14 is its invalid Cp.
+// Errors of the Clark routine beyond its own table. Numbers 14 and 20 are left free: the
+// Snyder routine reports Clark's numbers under its own routine number, where they are its
+// invalid Cp.
 constexpr int kBadInterval = 15;
 constexpr int kBadArea = 16;
 constexpr int kBadStorage = 17;
 constexpr int kBadConcentration = 18;
 constexpr int kBadTableEnd = 19;
+constexpr int kBadTableEntry = 21;
 
 }  // namespace
 
@@ -146,6 +148,13 @@ void unitgraphclark(int timeinterval, double timeofconcentration, double storage
             appenddoubletostring("Accumulated basin area at time of concentration is zero or negative:", table(n),
                                  " ", errormessage);
             return fail(kBadTableEnd);
+        }
+        for (int k = 1; k <= n; ++k) {
+            if (!std::isfinite(table(k))) {
+                appendintegertostring("Accumulated basin area of table entry", k, " is not finite:", errormessage);
+                appenddoubletostring(sv(errormessage), table(k), " ", errormessage);
+                return fail(kBadTableEntry);
+            }
         }
         // The table is read as fractions of its last value.
         const double vol1 = vol / table(n);

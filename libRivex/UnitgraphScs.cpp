@@ -15,6 +15,7 @@ constexpr int kRoutine = 10;
 constexpr int kBadInterval = 11;
 constexpr int kBadArea = 12;
 constexpr int kBadLag = 13;
+constexpr int kNoRoom = 14;
 
 template <std::size_t N>
 constexpr std::array<double, N> widened(const float (&f)[N]) {
@@ -67,6 +68,13 @@ void unitgraphscs(int timeinterval, double lag, double basinarea, int maxnumberu
     if (!fitsint(count)) {
         appenddoubletostring("Invalid subbasin lag:", lag, " ", errormessage);
         return fail(kBadLag);
+    }
+    // No room for even the first ordinate: no graph, not a graph cut to nothing.
+    if (maxnumberunitgraphord < 1) {
+        appendintegertostring("Unitgraph array size is zero or negative:", maxnumberunitgraphord, " ", errormessage);
+        numberunitgraphord = 0;
+        encodeerrorcode(kRoutine, kNoRoom, kSeverityError, errorcode);
+        return;
     }
 
     if (dt > static_cast<double>(0.29f) * lag) {

@@ -45,7 +45,10 @@ void unitgraphsize(int timeinterval, std::string_view unitgraphtype, double time
         if (tpp < dt) tpp = dt;
         if (type == "CLARK") {
             const double r = storageparameter;
-            const double nbase = timeparameter / dt + 1.0;
+            // The Clark graph takes a time of concentration shorter than one interval (or
+            // negative) as one interval: its time-area curve has at least two points.
+            double nbase = timeparameter / dt + 1.0;
+            if (nbase < 2.0) nbase = 2.0;
             // Written so that a NaN storage parameter is refused too.
             if (!(r > 0.0)) {
                 errornumber = 12;
@@ -67,6 +70,10 @@ void unitgraphsize(int timeinterval, std::string_view unitgraphtype, double time
             if (std::isnan(cp)) {
                 errornumber = 12;
                 appenddoubletostring("Invalid unitgraph storage parameter:", cp, " ", errormessage);
+            } else if (cp <= 0.0) {
+                // The Snyder graph refuses such a Cp: no size for it either, and the same reason.
+                errornumber = 12;
+                appenddoubletostring("Snyder Cp is less than or equal to zero:", cp, " ", errormessage);
             } else {
                 double basefactor = 18.0 - 19.0 * cp;
                 if (basefactor < 3.25) basefactor = 3.25;

@@ -170,10 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
                     // Checked in the order n, side slope, slope.
                     Rejected{"first_failure_reported", -1.0, -1.0, 5, -1, 11,
                              "Manning's n is zero or negative: -1."},
-                    // No bottom and vertical sides: no area at any depth. A negative bottom
-                    // width gives negative areas. Neither may come back as a depth.
+                    // No bottom and vertical sides: no area at any depth, no depth.
                     Rejected{"no_area", 0.001, 0.03, 0.0, 0.0, 14, "Channel depth cannot be computed for flow: 25."},
-                    Rejected{"negative_bottom", 0.001, 0.03, -5.0, 0.0, 14,
+                    // A negative bottom width is no section, with sloping sides too (where a
+                    // depth could be found for it); tested after the side slope.
+                    Rejected{"negative_bottom", 0.001, 0.03, -5.0, 0.0, 15, "Channel bottom width is negative: -5."},
+                    Rejected{"negative_bottom_sloping_sides", 0.001, 0.03, -5.0, 2.0, 15,
+                             "Channel bottom width is negative: -5."},
+                    Rejected{"side_slope_before_bottom", 0.001, 0.03, -5.0, -1.0, 12,
+                             "Channel side slope is negative: -1."},
+                    Rejected{"bottom_before_slope", 0.0, 0.03, -0.5, 2.0, 15, "Channel bottom width is negative: -0.5"},
+                    Rejected{"infinite_bottom", 0.001, 0.03, INFINITY, 2.0, 14,
                              "Channel depth cannot be computed for flow: 25."}),
     [](const testing::TestParamInfo<Rejected>& i) { return std::string(i.param.what); });
 
@@ -249,6 +256,24 @@ TEST(ChannelDepthCircle, RejectsBadSectionInOrder) {
         SCOPED_TRACE(c.message);
         const Section r = circle(c.s, c.n, c.d, 1.0);
         EXPECT_EQ(r.code, packed(22, c.error, 4));
+        EXPECT_TRUE(r.msg.holds(c.message)) << r.msg.trimmed();
+        expectundefined(r);
+    }
+    // A flow, diameter or n that is not finite: no depth, as for the other sections.
+    struct Unknown {
+        const char* what;
+        double n, d, q;
+        const char* message;
+    };
+    for (const Unknown& c : {Unknown{"NaN flow", 0.013, 1.0, kNaN, "Channel depth cannot be computed for flow: NaN"},
+                             Unknown{"infinite flow", 0.013, 1.0, INFINITY,
+                                     "Channel depth cannot be computed for flow: Infinity"},
+                             Unknown{"infinite diameter", 0.013, INFINITY, 1.0,
+                                     "Channel depth cannot be computed for flow: 1."},
+                             Unknown{"infinite n", INFINITY, 1.0, 1.0, "Channel depth cannot be computed for flow: 1."}}) {
+        SCOPED_TRACE(c.what);
+        const Section r = circle(0.001, c.n, c.d, c.q);
+        EXPECT_EQ(r.code, packed(22, 14, 4));
         EXPECT_TRUE(r.msg.holds(c.message)) << r.msg.trimmed();
         expectundefined(r);
     }
@@ -414,6 +439,28 @@ TEST(ChannelDepth8Point, ChecksFlowThenSlopeThenN) {
             EXPECT_TRUE(r.msg.holds(c.message)) << r.msg.trimmed();
             expectundefined(r);
         }
+    }
+    // A point that is not finite describes no section; tested after n.
+    struct Point {
+        bool station;
+        int i;
+        double value;
+        const char* message;
+    };
+    for (const Point& c :
+         {Point{true, 4, kNaN, "Cross-section point 4 is not finite: station NaN, elevation 0.0"},
+          Point{false, 1, kNaN, "Cross-section point 1 is not finite: station -40., elevation NaN"},
+          Point{false, 8, INFINITY, "Cross-section point 8 is not finite: station 70., elevation Infinity"},
+          Point{true, 8, -INFINITY, "Cross-section point 8 is not finite: station -Infinity, elevation 6."}}) {
+        SCOPED_TRACE(c.message);
+        EightPoint xs = trapezoid8();
+        (c.station ? xs.x : xs.y)[static_cast<std::size_t>(c.i - 1)] = c.value;
+        const Section r = eightpoint(0.001, xs, 10.0);
+        EXPECT_EQ(r.code, packed(23, 15, 4));
+        EXPECT_TRUE(r.msg.holds(c.message)) << r.msg.trimmed();
+        expectundefined(r);
+        xs.n[0] = 0.0;
+        EXPECT_EQ(eightpoint(0.001, xs, 10.0).code, packed(23, 11, 4));
     }
     // A section out of order keeps the conveyance routine's code and message.
     EightPoint back = trapezoid8();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -200,6 +201,37 @@ TEST(LossGreenAmpt, UndefinedRainIsPassedOver) {
     EXPECT_NEAR(5.0 + 20.0 + 20.0 + 30.0 + 1.0, excess + r.finalinfiltration, 1e-4);
 }
 
+TEST(LossGreenAmpt, RainItCannotTakeChangesNothingCarried) {
+    // A NaN, infinite or negative depth (above the undefined value, which keeps its own rule):
+    // that interval's excess is not known (NaN, after the impervious share too), and the block
+    // goes on as if the interval were not there, in the initial-loss, unponded and ponded
+    // states and at the block's end alike. Ponding begins a quarter of the way into the third
+    // interval and lasts through the fourth.
+    const std::vector<double> storm{5.0, 20.0, 20.0, 20.0, 5.0};
+    const Result without = greenampt(60, 3.0, Soil{}, 0.0, 0.2, storm);
+    ASSERT_EQ(without.code, 0);
+    struct Case {
+        const char* what;
+        std::size_t at;
+    };
+    for (const Case& c : {Case{"initial loss not met", 0}, Case{"unponded", 2}, Case{"ponded", 3},
+                          Case{"block's last step", 5}}) {
+        for (const double bad : {kNaN, double(INFINITY), -5.0, -1e-9}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", rain " << bad);
+            std::vector<double> rain = storm;
+            rain.insert(rain.begin() + static_cast<std::ptrdiff_t>(c.at), bad);
+            const Result r = greenampt(60, 3.0, Soil{}, 0.0, 0.2, rain);
+            EXPECT_EQ(r.code, 0);
+            EXPECT_TRUE(std::isnan(r.excess[c.at]));
+            std::vector<double> rest = r.excess;
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(c.at));
+            EXPECT_EQ(rest, without.excess);
+            EXPECT_EQ(r.finalinfiltration, without.finalinfiltration);
+            EXPECT_EQ(r.finalloss, without.finalloss);
+        }
+    }
+}
+
 TEST(LossGreenAmpt, NoDeficitIsTheInitialConstantMethod) {
     const std::vector<double> rain{3.0, 4.0, 1.0, U, 12.0};
     for (const double deficit : {0.0, -0.2}) {
@@ -238,6 +270,12 @@ TEST(LossGreenAmpt, RefusedParameters) {
          "Suction or conductivity is zero\n or negative: 100., 10."},
         {"no interval", 0, Soil{}, packed(5, 12, 4), "Invalid time interval: 0 minutes"},
         {"negative interval", -15, Soil{}, packed(5, 12, 4), "Invalid time interval: -15 minutes"},
+        {"infinite suction", 60, Soil{0.3, INFINITY, 10.0}, packed(5, 13, 4),
+         "Moisture deficit, suction or conductivity is not finite: 0.3, Infinity, 10."},
+        {"infinite conductivity", 60, Soil{0.3, 100.0, INFINITY}, packed(5, 13, 4),
+         "Moisture deficit, suction or conductivity is not finite: 0.3, 100., Infinity"},
+        {"infinite deficit", 60, Soil{INFINITY, 100.0, 10.0}, packed(5, 13, 4),
+         "Moisture deficit, suction or conductivity is not finite: Infinity, 100., 10."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -249,6 +287,39 @@ TEST(LossGreenAmpt, RefusedParameters) {
         EXPECT_EQ(r.finalloss, 3.0);
         EXPECT_EQ(r.finalinfiltration, 9.0);
     }
+}
+
+TEST(LossGreenAmpt, RefusedCarriedState) {
+    // What the last block handed on cannot be unknown, infinite, or (for the cumulative
+    // infiltration) below zero: an error, every excess undefined, and the carried state handed
+    // on as it came.
+    struct Case {
+        const char* what;
+        double startloss, startinfiltration;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NaN initial loss", kNaN, 9.0, "Initial loss or infiltration at the start of the block is invalid: NaN, 9."},
+        {"infinite initial loss", INFINITY, 9.0,
+         "Initial loss or infiltration at the start of the block is invalid: Infinity, 9."},
+        {"NaN infiltration", 3.0, kNaN, "Initial loss or infiltration at the start of the block is invalid: 3., NaN"},
+        {"infinite infiltration", 3.0, INFINITY,
+         "Initial loss or infiltration at the start of the block is invalid: 3., Infinity"},
+        {"negative infiltration", 3.0, -2.5,
+         "Initial loss or infiltration at the start of the block is invalid: 3., -2.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = greenampt(60, c.startloss, Soil{}, c.startinfiltration, 0.0, {5.0, 20.0});
+        EXPECT_EQ(r.code, packed(5, 14, 4));
+        EXPECT_TRUE(r.msg.holds(c.message)) << r.msg.trimmed();
+        EXPECT_EQ(r.excess, (std::vector<double>{U, U}));
+        // Bit for bit, NaN included.
+        EXPECT_EQ(std::memcmp(&r.finalloss, &c.startloss, sizeof(double)), 0) << r.finalloss;
+        EXPECT_EQ(std::memcmp(&r.finalinfiltration, &c.startinfiltration, sizeof(double)), 0) << r.finalinfiltration;
+    }
+    // A negative initial loss is no loss left to meet, as before.
+    EXPECT_EQ(greenampt(60, -1.0, Soil{}, 0.0, 0.0, {5.0}).code, 0);
 }
 
 TEST(LossGreenAmpt, InvalidRatioStillCarriesTheState) {

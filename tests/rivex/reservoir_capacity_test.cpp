@@ -85,9 +85,43 @@ TEST(ReservoirCapacity, NegativeAreas) {
     EXPECT_EQ(flat.capacity[2], flat.capacity[1]);
     EXPECT_EQ(flat.capacity[3], U);
 
-    const Capacity nan = capacity({0, 1}, {0, kNaN});
-    EXPECT_EQ(nan.code, packed(32, 11, 4));
-    EXPECT_EQ(nan.capacity[1], U);
+}
+
+TEST(ReservoirCapacity, ValuesThatAreNotFinite) {
+    // Refused with a message that names the value, the capacities from that row on undefined
+    // (a row that does not rise repeats the one below it), the rows below it kept.
+    struct Case {
+        const char* what;
+        std::vector<double> elevation, area;
+        int error;
+        const char* message;
+        std::vector<double> capacity;
+    };
+    const double inf = INFINITY;
+    const Case cases[] = {
+        {"NaN area", {0, 1, 2}, {0, 3, kNaN}, 13, "Reservoir area is not finite: NaN", {0.0, 1.0, U}},
+        {"infinite area", {0, 1, 2, 3}, {0, 3, inf, 3}, 13, "Reservoir area is not finite: Infinity",
+         {0.0, 1.0, U, U}},
+        {"NaN first area", {0, 1}, {kNaN, 3}, 13, "Reservoir area is not finite: NaN", {0.0, U}},
+        {"NaN elevation", {0, 1, kNaN, 3}, {0, 3, 3, 3}, 12, "Reservoir elevation is not finite: NaN",
+         {0.0, 1.0, U, U}},
+        {"infinite elevation", {0, 1, inf}, {0, 3, 3}, 12, "Reservoir elevation is not finite: Infinity",
+         {0.0, 1.0, U}},
+        {"NaN first elevation", {kNaN, 1, 2}, {0, 3, 3}, 12, "Reservoir elevation is not finite: NaN", {0.0, U, U}},
+        // The last fault found is the one reported.
+        {"negative area, then NaN elevation", {0, 1, kNaN}, {0, -3, 3}, 12, "Reservoir elevation is not finite: NaN",
+         {0.0, U, U}},
+        {"NaN elevation, then negative area", {0, kNaN, 2}, {0, 3, -1}, 11, "Reservoir area is negative: -1.",
+         {0.0, U, U}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Capacity r = capacity(c.elevation, c.area);
+        EXPECT_EQ(r.code, packed(32, c.error, 4));
+        EXPECT_TRUE(r.msg.holds(c.message)) << r.msg.trimmed();
+        ASSERT_EQ(r.capacity.size(), c.capacity.size());
+        for (std::size_t i = 0; i < c.capacity.size(); ++i) EXPECT_NEAR(r.capacity[i], c.capacity[i], 1e-12) << i + 1;
+    }
 }
 
 TEST(ReservoirCapacity, OneRowAndNone) {

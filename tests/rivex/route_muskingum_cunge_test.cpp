@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "KWave.h"
 #include "RouteMuskingum.h"
 #include "RouteMuskingumCunge.h"
 #include "rivex_test_support.h"
@@ -112,24 +115,67 @@ TEST(RouteMuskingumCungePrism, SteadyFlowStaysSteady) {
     EXPECT_NEAR(r.dtn, std::min(900.0, travel), 1e-6 * r.dtn);
 }
 
+// Water lost by the routing as the routine's own volumes show it, percent of the inflow volume.
+double ownloss(const Routed& r) { return 100.0 * r.imbalance() / r.inflowvolume; }
+
+// The percentage of the continuity warning's message; NaN when the message is another.
+double warnedloss(const std::string& m) {
+    const std::string head = "Muskingum-Cunge routing continuity error is ";
+    const std::string tail = " percent of the inflow volume.";
+    if (m.size() <= head.size() + tail.size() || m.compare(0, head.size(), head) != 0 ||
+        m.compare(m.size() - tail.size(), tail.size(), tail) != 0)
+        return kNaN;
+    return std::stod(m.substr(head.size(), m.size() - head.size() - tail.size()));
+}
+
+// A routing whose own volumes miss the balance by more than a percent of the inflow says so,
+// with that percentage to one decimal; its results stand.
+void expectcontinuitywarning(const Routed& r, int routine) {
+    EXPECT_EQ(r.code, packed(routine, 3, 2)) << r.msg.trimmed();
+    EXPECT_GT(std::fabs(ownloss(r)), 1.0);
+    EXPECT_NEAR(warnedloss(r.msg.trimmed()), std::round(10.0 * ownloss(r)) / 10.0, 1e-9) << r.msg.trimmed();
+}
+
 TEST(RouteMuskingumCungePrism, StormKeepsItsVolume) {
-    // A storm routed until the element is back at base flow: what came in left. Coefficients
-    // that vary with the flow keep the balance only approximately (a known trait of the
-    // variable-parameter method): within a percent or so of the storm's volume here, more in
-    // the conduit, whose area comes from its power law and its top width from the segment.
+    // A 48-hour storm (base 10, peak 200 m3/s) routed until the element is back at base flow.
+    // Coefficients that vary with the flow keep the balance only approximately: the storage of
+    // the old time is taken with the new step's K and X, so water is lost wherever the flood
+    // changes them, the more the milder the slope. An independent routing written from the
+    // textbook loses 0.9, 7.3 and 30.7 percent of the storm's volume above base flow on the three
+    // reference channels; the conduit loses more than the trapezoid at the same slope (its area
+    // comes from its power law, its top width from the segment). Where the routine's own volumes
+    // miss by more than a percent of the inflow, it says so and keeps its results.
     struct Case {
+        const char* what;
         const char* type;
-        double tolerance;
+        double length, slope, bottom, side;
+        double stormloss;  // percent of the storm's volume, from the independent routing; or
+        double tolerance;  // without one, the loss allowed as a fraction of the storm's volume
+        bool warns;
     };
-    for (const Case& c : {Case{"TRAP", 0.015}, Case{"CIRC", 0.03}}) {
-        SCOPED_TRACE(c.type);
+    for (const Case& c : {Case{"trapezoid at 0.001", "TRAP", 5000.0, 0.001, 10.0, 2.0, 0.9, 0.0, false},
+                          Case{"trapezoid at 0.0001", "TRAP", 5000.0, 0.0001, 10.0, 2.0, 7.3, 0.0, true},
+                          Case{"20 km rectangle at 0.0005", "RECT", 20000.0, 0.0005, 10.0, 0.0, 30.7, 0.0, true},
+                          Case{"conduit at 0.001", "CIRC", 5000.0, 0.001, 14.0, 2.0, kNaN, 0.03, true}}) {
+        SCOPED_TRACE(c.what);
         Element e = stormelement(192);
         e.type = c.type;
-        if (e.type == "CIRC") e.bottom = 14.0;
+        e.length = c.length;
+        e.slope = c.slope;
+        e.bottom = c.bottom;
+        e.side = c.side;
         const Routed r = route(e);
-        ASSERT_EQ(r.code, 0) << r.msg.trimmed();
         const double stormvolume = 0.5 * 190.0 * 6.0 * 3600.0;
-        EXPECT_NEAR(r.imbalance(), 0.0, c.tolerance * stormvolume);
+        if (std::isnan(c.stormloss))
+            EXPECT_NEAR(r.imbalance(), 0.0, c.tolerance * stormvolume);
+        else
+            EXPECT_NEAR(100.0 * r.imbalance() / stormvolume, c.stormloss, 0.1);
+        if (c.warns) {
+            expectcontinuitywarning(r, 16);
+        } else {
+            EXPECT_EQ(r.code, 0) << r.msg.trimmed();
+            EXPECT_LE(std::fabs(ownloss(r)), 1.0);
+        }
         double in = 0.0, outv = 0.0;
         for (std::size_t i = 1; i < e.inflow.size(); ++i) {
             in += 0.5 * (e.inflow[i] + e.inflow[i - 1]) * 900.0;
@@ -139,6 +185,84 @@ TEST(RouteMuskingumCungePrism, StormKeepsItsVolume) {
         // short of the caller's series at most.
         EXPECT_NEAR(r.inflowvolume, in, 10.0 * 900.0);
         EXPECT_NEAR(outv, r.outflowvolume, 0.01 * stormvolume);
+    }
+}
+
+TEST(RouteMuskingumCungePrism, SubbasinTransformPassesTheContinuityWarningOn) {
+    // A 10 km2 subbasin of two planes draining straight into a 12 km main channel at slope
+    // 0.0002, routed by Muskingum-Cunge: three hours of excess at 5-minute intervals, 12 hours
+    // in all. The channel loses some 5 percent of what reaches it, and the transform says so
+    // with the channel's own message, as its warning 7.
+    // Rows 1 to 7 of the planes and the main channel: length (m), slope, n, area (planes: % of
+    // the subbasin; channel: km2 drained), least increments, bottom width (m), side slope.
+    const double rows[3][7] = {{150.0, 0.02, 0.25, 60.0, 1.0, 0.0, 0.0},
+                               {120.0, 0.03, 0.30, 40.0, 1.0, 0.0, 0.0},
+                               {12000.0, 0.0002, 0.035, 10.0, 1.0, 8.0, 2.0}};
+    std::array<double, 80> table{};
+    const KWaveElementTable element(table.data(), 5, 16);
+    for (int k = 1; k <= 3; ++k)
+        for (int p = kwrow::length; p <= kwrow::sideslope; ++p) element(k, p) = rows[k - 1][p - 1];
+    char shapes[5][4];
+    std::memcpy(shapes, "TRAPTRAPTRAPTRAPTRAP", 20);
+    std::vector<double> excess1;
+    for (int j = 0; j < 145; ++j) {
+        const double h = j * 5.0 / 60.0;
+        excess1.push_back(h > 1.0 && h <= 4.0 ? 2.0 + 1.5 * std::sin((h - 1.0) * 3.14159265 / 3.0) : 0.0);
+    }
+    std::vector<double> excess2 = excess1, combined(145), upstream(145, 0.0), outflow(145), statistics(4),
+                        volumes(5), xs(8, 0.0), initial(25, 0.0), final(25);
+    const std::array<int, 5> nodes = {3, 3, 3, 3, 3};
+    double totalarea = 0.0;
+    int code = 0;
+    MessageBuffer msg;
+    kwaverunofftransform(5, 10.0, 3, element, KWaveShapes{shapes}, true, in(xs), in(xs), in(std::vector<double>(3)),
+                         145, in(excess1), in(excess2), out(combined), false, 0.0, totalarea,
+                         views::Vec<const int>(nodes.data(), 5), false, views::Mat<const double>(initial.data(), 5, 5),
+                         views::Mat<double>(final.data(), 5, 5), 145, in(upstream), out(outflow), out(statistics),
+                         out(volumes), code, msg.text());
+    EXPECT_EQ(code, packed(34, 7, 2)) << msg.trimmed();
+    const double warned = warnedloss(msg.trimmed());
+    EXPECT_GT(warned, 1.0) << msg.trimmed();
+    // The channel carries all the subbasin's water, so its balance and the subbasin's agree.
+    EXPECT_NEAR(warned, volumes[4], 0.5);
+    EXPECT_GT(statistics[1], 0.0);
+}
+
+TEST(RouteMuskingumCungePrism, ContinuityIsCheckedAfterTheIteration) {
+    // Two hours of lateral inflow rising to 2 m3/s on a dry element: at some steps the
+    // iteration does not settle within its 20 tries. On the steeper channel the balance holds
+    // and the convergence warning stands; on the milder one the element also loses more than a
+    // percent, and the balance, checked when the routing is done, is the warning reported.
+    struct Case {
+        const char* what;
+        double length, slope;
+        int warning;
+    };
+    for (const Case& c : {Case{"balance kept", 12000.0, 0.01, 1}, Case{"balance missed", 2000.0, 0.001, 3}}) {
+        SCOPED_TRACE(c.what);
+        Element e;
+        e.length = c.length;
+        e.slope = c.slope;
+        e.n = 0.055;
+        e.initial.assign(3, 0.0);
+        e.inflow.assign(96, 0.0);
+        e.lateral.assign(96, 0.0);
+        for (std::size_t i = 0; i < 96; ++i) {
+            const double h = 0.25 * static_cast<double>(i);
+            const double q = h <= 4.0 ? 0.0 : h <= 5.0 ? 2.0 * (h - 4.0) : h <= 8.0 ? 2.0 * (8.0 - h) / 3.0 : 0.0;
+            e.lateral[i] = q / c.length;
+        }
+        const Routed r = route(e);
+        if (c.warning == 3) {
+            expectcontinuitywarning(r, 16);
+        } else {
+            EXPECT_EQ(r.code, packed(16, 1, 2));
+            EXPECT_TRUE(r.msg.holds("Muskingum-Cunge routing solution failed to converge for one or more periods."))
+                << r.msg.trimmed();
+            EXPECT_LE(std::fabs(ownloss(r)), 1.0);
+        }
+        EXPECT_GT(r.peak, 0.0);
+        expectflowsorundefined(r.outflow);
     }
 }
 
@@ -223,9 +347,14 @@ TEST(RouteMuskingumCungePrism, GridFollowsTheNodesOrTheHydraulics) {
         int nodes;
         bool usenodes;
         int cells;
+        int warning;
     };
-    for (const Case& c : {Case{"five_nodes", 5000.0, 5, true, 4}, Case{"one_node", 5000.0, 1, true, 1},
-                          Case{"short_element", 10.0, 3, false, 1}, Case{"long_element", 2.0e6, 3, false, 200}}) {
+    // The 2000 km element gets 200 cells of 10 km, far coarser than the 800 m its hydraulics
+    // ask for: the clamped coefficients spread the flood ahead of its celerity and the element
+    // fills with water that never came in, which its balance says.
+    for (const Case& c : {Case{"five_nodes", 5000.0, 5, true, 4, 0}, Case{"one_node", 5000.0, 1, true, 1, 0},
+                          Case{"short_element", 10.0, 3, false, 1, 0},
+                          Case{"long_element", 2.0e6, 3, false, 200, 3}}) {
         SCOPED_TRACE(c.what);
         Element e = stormelement(40);
         e.length = c.length;
@@ -233,7 +362,10 @@ TEST(RouteMuskingumCungePrism, GridFollowsTheNodesOrTheHydraulics) {
         e.usenodes = c.usenodes;
         e.initial.assign(static_cast<std::size_t>(c.nodes), 10.0);
         const Routed r = route(e);
-        ASSERT_EQ(r.code, 0) << r.msg.trimmed();
+        if (c.warning == 0)
+            ASSERT_EQ(r.code, 0) << r.msg.trimmed();
+        else
+            expectcontinuitywarning(r, 16);
         EXPECT_NEAR(r.dx, c.length / c.cells, 1e-9 * r.dx);
     }
 }
@@ -283,21 +415,32 @@ TEST(RouteMuskingumCungePrism, ChannelTypeSelectsTheConduitOnlyInCapitals) {
     e.type = "CIRCULAR";
     e.bottom = 14.0;
     const Routed circ = route(e);
-    EXPECT_EQ(circ.code, 0);
+    // The conduit loses more of this storm than a percent (its balance says so).
+    EXPECT_EQ(circ.code, packed(16, 3, 2));
     EXPECT_NE(circ.outflow, trap.outflow);
 }
 
 TEST(RouteMuskingumCungePrism, ConduitWarningBecomesTheRoutingsWarning) {
     // A reference flow that fills the conduit past 0.65 D^2: the depth routine's warning 2 is
-    // the routing's, with its results.
-    Element e = stormelement(40);
-    e.type = "CIRC";
-    e.bottom = 2.0;
-    const Routed r = route(e);
-    EXPECT_EQ(r.code, packed(16, 2, 2));
-    EXPECT_NE(r.msg.trimmed().find("Flow area is greater than 0.65 * diameter-squared."), std::string::npos);
-    EXPECT_GT(r.peak, 0.0);
-    expectflowsorundefined(r.outflow);
+    // the routing's, with its results. A storm through the same conduit also loses more than a
+    // percent of its volume, and that warning, found when the routing is done, replaces it.
+    for (const bool storm : {false, true}) {
+        SCOPED_TRACE(storm ? "storm" : "steady flow");
+        Element e = stormelement(40);
+        if (!storm) e.inflow.assign(40, 10.0);
+        e.type = "CIRC";
+        e.bottom = 2.0;
+        const Routed r = route(e);
+        if (storm) {
+            expectcontinuitywarning(r, 16);
+        } else {
+            EXPECT_EQ(r.code, packed(16, 2, 2));
+            EXPECT_NE(r.msg.trimmed().find("Flow area is greater than 0.65 * diameter-squared."), std::string::npos);
+            for (const double q : r.outflow) EXPECT_NEAR(q, 10.0, 1e-9);
+        }
+        EXPECT_GT(r.peak, 0.0);
+        expectflowsorundefined(r.outflow);
+    }
 }
 
 TEST(RouteMuskingumCungePrism, NoFlowRoutesZero) {
@@ -363,7 +506,8 @@ TEST(RouteMuskingumCungePrism, RejectedSectionEndsTheRouting) {
                           Case{0.03, -2.0, 0.001, 10.0, "TRAP", 12, "Channel side slope is negative: -2."},
                           Case{0.03, 2.0, 0.0, 10.0, "TRAP", 13, "Channel slope is zero or negative: 0.0"},
                           Case{0.03, 2.0, 0.001, 0.0, "CIRC", 12, "Channel diameter is zero or negative: 0.0"},
-                          Case{0.03, 0.0, 0.001, 0.0, "TRAP", 14, "Channel depth cannot be computed for flow: 105."}}) {
+                          Case{0.03, 0.0, 0.001, 0.0, "TRAP", 14, "Channel depth cannot be computed for flow: 105."},
+                          Case{0.03, 2.0, 0.001, -3.0, "TRAP", 15, "Channel bottom width is negative: -3."}}) {
         SCOPED_TRACE(c.message);
         Element e = stormelement(40);
         e.n = c.n;
@@ -446,8 +590,10 @@ TEST(RouteMuskingumCunge8Point, RectangleAgreesWithThePrism) {
     e.side = 0.0;
     const Routed prism = route(e);
     const Routed eight = route8(e, rectangle8(e.n));
-    ASSERT_EQ(prism.code, 0);
-    ASSERT_EQ(eight.code, 0) << eight.msg.trimmed();
+    // Both lose some 3 percent of this storm and say so alike.
+    expectcontinuitywarning(prism, 16);
+    expectcontinuitywarning(eight, 15);
+    EXPECT_EQ(eight.msg.trimmed(), prism.msg.trimmed());
     EXPECT_NEAR(eight.peak, prism.peak, 0.01 * prism.peak);
     for (std::size_t i = 0; i < e.inflow.size(); ++i)
         EXPECT_NEAR(eight.outflow[i], prism.outflow[i], 0.02 * prism.outflow[i]) << i + 1;

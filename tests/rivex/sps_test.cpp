@@ -168,7 +168,9 @@ TEST(StandardProjectStorm, Refusals) {
         int capacity;
         int error;
         const char* message;
+        double shape = 1.0;
     };
+    const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {"array one short", 60, kTenInches, 0.0, 96, 11,
          "Number of precipitation ordinates, 97, for SPS\nis greater than array dimension, 96"},
@@ -185,10 +187,21 @@ TEST(StandardProjectStorm, Refusals) {
          "Invalid index precipitation for SPS: Infinity inches"},
         {"area -80 square miles", 60, kTenInches, -207.2, 6000, 15, "Invalid storm area for SPS: -207.2 km2"},
         {"NaN area", 60, kTenInches, kNaN, 6000, 15, "Invalid storm area for SPS: NaN km2"},
+        {"infinite area", 60, kTenInches, inf, 6000, 15, "Invalid storm area for SPS: Infinity km2"},
+        {"NaN shape factor", 60, kTenInches, 0.0, 6000, 16, "Invalid shape factor for SPS: NaN", kNaN},
+        {"infinite shape factor", 60, kTenInches, 0.0, 6000, 16, "Invalid shape factor for SPS: Infinity", inf},
+        {"shape factor -infinity", 60, kTenInches, 0.0, 6000, 16, "Invalid shape factor for SPS: -Infinity", -inf},
+        {"shape factor after a bad area", 60, kTenInches, kNaN, 6000, 16, "Invalid shape factor for SPS: NaN", kNaN},
+        // Depths past the largest double: 1E250 mm is 3.937E248 inches, written with its
+        // three-digit exponent and no letter E.
+        {"index too deep for a storm", 60, 1e250, 0.0, 6000, 14,
+         "Invalid index precipitation for SPS: 3.9370+248 inches"},
+        {"shape factor too large for a storm", 60, kTenInches, 0.0, 6000, 16,
+         "Invalid shape factor for SPS: 1.0000+307", 1e307},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Storm s = sps(c.interval, c.index, 1.0, c.area, false, c.capacity);
+        const Storm s = sps(c.interval, c.index, c.shape, c.area, false, c.capacity);
         EXPECT_EQ(s.code, packed(3, c.error, 4));
         EXPECT_TRUE(s.msg.holds(c.message)) << s.msg.trimmed();
         EXPECT_EQ(s.n, 2);

@@ -169,6 +169,30 @@ TEST(IrregularToRegular, EmptySeriesAndBadIntervals) {
     EXPECT_EQ(regularise("PER-AVER", {60}, {5}, 30, 120, 2).data, (std::vector<double>{U, U}));
 }
 
+TEST(IrregularToRegular, TimesThatDecreaseAreRefused) {
+    // Every output undefined, as for a bad interval, with the two times that run back.
+    struct Case {
+        const char* what;
+        std::vector<int> times;
+        const char* message;
+    };
+    for (const Case& c : {Case{"second time earlier", {60, 0, 120}, "Times of time series decrease: 60, 0"},
+                          Case{"last time earlier", {0, 60, 120, 90}, "Times of time series decrease: 120, 90"},
+                          Case{"negative times", {-30, -60}, "Times of time series decrease: -30, -60"}}) {
+        for (const char* type : {"INST-VAL", "PER-CUM", "PER-AVER"}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << type);
+            const std::vector<double> values(c.times.size(), 1.0);
+            const Regular r = regularise(type, c.times, values, 30, 0, 3, 100, 100, 4);
+            EXPECT_EQ(r.code, packed(28, 13, 4));
+            EXPECT_TRUE(r.msg.holds(c.message)) << r.msg.trimmed();
+            EXPECT_EQ(r.numberdata, 3);
+            EXPECT_EQ(r.data, (std::vector<double>{U, U, U, 4242.0}));
+        }
+    }
+    // Equal times are not refused: a step in the series.
+    EXPECT_EQ(regularise("INST-VAL", {0, 60, 60, 120}, {0, 6, 10, 10}, 60, 0, 3).code, 0);
+}
+
 TEST(IrregularToRegular, TimesBeyondThirtyTwoBits) {
     // Start day 1491309 days after the base day: the day offset alone, 2147484960 minutes,
     // exceeds a 32-bit integer; the start time brings the output times back into range.

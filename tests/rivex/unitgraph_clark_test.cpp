@@ -235,6 +235,14 @@ TEST(UnitgraphClark, Errors) {
          "Accumulated basin area at time of concentration is zero or negative: 0.0"},
         {"table ending at NaN", 60, 2.0, 1.0, 36.0, 50, 0, {0.0, 0.3, kNaN}, packed(8, 19, 4),
          "Accumulated basin area at time of concentration is zero or negative: NaN"},
+        {"NaN inside the table", 60, 2.0, 1.0, 36.0, 50, 0, {0.0, kNaN, 1.0}, packed(8, 21, 4),
+         "Accumulated basin area of table entry 2 is not finite: NaN"},
+        {"NaN first in the table", 60, 2.0, 1.0, 36.0, 50, -1, {kNaN, 0.5, 1.0}, packed(8, 21, 4),
+         "Accumulated basin area of table entry 1 is not finite: NaN"},
+        {"infinity inside the table", 60, 2.0, 1.0, 36.0, 50, 0, {0.0, inf, 1.0}, packed(8, 21, 4),
+         "Accumulated basin area of table entry 2 is not finite: Infinity"},
+        {"table ending at infinity", 60, 2.0, 1.0, 36.0, 50, 0, {0.0, 0.5, inf}, packed(8, 21, 4),
+         "Accumulated basin area of table entry 3 is not finite: Infinity"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -144,6 +144,16 @@ TEST(UnitgraphScs, Errors) {
         EXPECT_EQ(g.u[0], U);
         EXPECT_EQ(g.u[1], 4242.0);
     }
+    // A capacity below one ordinate is no graph at all: count 0, nothing written.
+    for (const int capacity : {0, -5, -2147483647 - 1}) {
+        SCOPED_TRACE(capacity);
+        const Graph g = scs(60, 4.0, 36.0, capacity);
+        EXPECT_EQ(g.code, packed(10, 14, 4));
+        EXPECT_TRUE(g.msg.holds("Unitgraph array size is zero or negative: " + std::to_string(capacity)))
+            << g.msg.trimmed();
+        EXPECT_EQ(g.n, 0);
+        EXPECT_EQ(g.u[0], 4242.0);
+    }
     // An empty array is not written.
     Graph none;
     unitgraphscs(60, kNaN, 36.0, 0, none.n, views::Vec<double>(), none.code, none.msg.text());
@@ -167,12 +177,14 @@ TEST(UnitgraphSize, Types) {
         // R = dt / 2: cb = 0, tc / dt + 3.
         {"Clark, R half an interval", 30, "CLARK", 2.2, 0.25, 7},
         {"Clark, R below half an interval", 30, "CLARK", 2.2, 0.01, 7},
+        // The graph takes a tc below one interval as one interval: nbase = 2, as for tc = dt.
+        {"Clark, tc below an interval", 60, "CLARK", 0.3, 1.0, 8},
+        {"Clark, tc 0", 60, "CLARK", 0.0, 1.0, 8},
+        {"Clark, tc negative", 60, "CLARK", -100.0, 1.0, 8},
         // Cp 0.8: base factor max(2.8, 3.25); tp' = 2.5 h; tbase = max(8.125, 3.5).
         {"Snyder, Cp 0.8", 60, "SNYDER", 2.0, 0.8, 10},
         // Cp 0.1: base factor 16.1; tbase = 16.1 x 2.5 = 40.25.
         {"Snyder, Cp 0.1", 60, "SNYDER", 2.0, 0.1, 42},
-        // Cp -2: tbase = max(3.25 ... 56 x 2.5, 17.5 + 35) = 140.
-        {"Snyder, Cp below 0", 60, "SNYDER", 2.0, -2.0, 142},
         {"SCS", 60, "SCS", 1.0, 0.0, 9},
         {"SCS with trailing blanks", 60, "SCS   ", 1.0, 0.0, 9},
         {"SCS, tp at least one interval", 60, "SCS", 0.1, 0.0, 7},
@@ -189,10 +201,10 @@ TEST(UnitgraphSize, ClarkRecessionInSinglePrecision) {
     // ln(0.005) in single precision, -5.2983174324..., against -5.2983173665... in double: with
     // R chosen (by /usr/bin/python3, from ln(cb) = ln(0.005) / (100 - 6e-7)) so that the
     // recession term is 100.00000064 with the single-precision logarithm and 99.9999994 with the
-    // double one, the size is 103 and not 102.
-    const Size s = size(60, "CLARK", 0.0, 18.878331526467655);
+    // double one, the size is 104 and not 103 (tc of one interval: nbase = 2).
+    const Size s = size(60, "CLARK", 1.0, 18.878331526467655);
     EXPECT_EQ(s.code, 0);
-    EXPECT_EQ(s.n, 103);
+    EXPECT_EQ(s.n, 104);
 }
 
 TEST(UnitgraphSize, ScsSizeHoldsTheScsGraph) {
@@ -214,7 +226,7 @@ TEST(UnitgraphSize, ScsSizeHoldsTheScsGraph) {
 
 TEST(UnitgraphSize, ClarkSizeHoldsTheClarkGraph) {
     for (const int interval : {15, 60}) {
-        for (const double tc : {0.5, 2.0, 6.0}) {
+        for (const double tc : {-100.0, 0.0, 0.5, 2.0, 6.0}) {
             for (const double r : {0.2, 1.0, 4.0, 12.0}) {
                 SCOPED_TRACE(testing::Message() << interval << " min, tc " << tc << ", R " << r);
                 const Size s = size(interval, "CLARK", tc, r);
@@ -247,6 +259,9 @@ TEST(UnitgraphSize, Errors) {
         {"Clark, R negative", 60, "CLARK", 2.0, -0.5, packed(11, 12, 4), "Invalid unitgraph storage parameter: -0.5"},
         {"Clark, R NaN", 60, "CLARK", 2.0, kNaN, packed(11, 12, 4), "Invalid unitgraph storage parameter: NaN"},
         {"Snyder, Cp NaN", 60, "SNYDER", 2.0, kNaN, packed(11, 12, 4), "Invalid unitgraph storage parameter: NaN"},
+        {"Snyder, Cp 0", 60, "SNYDER", 2.0, 0.0, packed(11, 12, 4), "Snyder Cp is less than or equal to zero: 0.0"},
+        {"Snyder, Cp below 0", 60, "SNYDER", 2.0, -2.0, packed(11, 12, 4),
+         "Snyder Cp is less than or equal to zero: -2."},
         {"no interval", 0, "SCS", 2.0, 0.0, packed(11, 13, 4), "Invalid time interval: 0 minutes"},
         {"NaN time", 60, "SCS", kNaN, 0.0, packed(11, 14, 4), "Unitgraph size is too large or undefined: NaN"},
         {"Clark, NaN time", 60, "CLARK", kNaN, 1.0, packed(11, 14, 4), "Unitgraph size is too large or undefined: NaN"},
@@ -259,6 +274,23 @@ TEST(UnitgraphSize, Errors) {
         EXPECT_EQ(s.code, c.code);
         EXPECT_EQ(s.n, -2147483647 - 1);
         EXPECT_TRUE(s.msg.holds(c.message)) << s.msg.trimmed();
+    }
+}
+
+TEST(UnitgraphSize, NoSizeForACpTheSnyderGraphRefuses) {
+    // The size gives the reason the graph itself would give.
+    for (const double cp : {0.0, -0.0, -2.0, -1e30}) {
+        SCOPED_TRACE(cp);
+        const Size s = size(60, "SNYDER", 2.0, cp);
+        std::vector<double> u(200);
+        int n = 0, code = 0;
+        double tc = 0.0, r = 0.0;
+        MessageBuffer msg;
+        unitgraphsnyder(60, 2.0, cp, 50.0, 1, 0, {}, 200, n, out(u), tc, r, code, msg.text());
+        EXPECT_EQ(code, packed(9, 14, 4));
+        EXPECT_EQ(s.code, packed(11, 12, 4));
+        EXPECT_EQ(s.n, -2147483647 - 1);
+        EXPECT_EQ(s.msg.trimmed(), msg.trimmed());
     }
 }
 

@@ -33,8 +33,16 @@ class UnitgraphTest {
             new Size("CLARK", 2.0, 0.0, UNDEF_INT, code(11, 12, 4), "Invalid unitgraph storage parameter: 0.0"),
             new Size("SCS", Double.NaN, 0.0, UNDEF_INT, code(11, 14, 4),
                     "Unitgraph size is too large or undefined: NaN"),
-            // Text beyond ASCII comes back as the characters it was.
+            // Text beyond ASCII comes back as the characters it was, beyond U+FFFF too (the
+            // routine sees the text as UTF-8, not as the VM's two surrogate halves).
             new Size("Kl\u00e4rung", 2.0, 1.0, UNDEF_INT, code(11, 11, 4), "Invalid unitgraph type: Kl\u00e4rung"),
+            new Size("CLARK\uD83C\uDF0A", 2.0, 1.0, UNDEF_INT, code(11, 11, 4),
+                    "Invalid unitgraph type: CLARK\uD83C\uDF0A"),
+            new Size("\uD835\uDC12CS", 1.0, 0.0, UNDEF_INT, code(11, 11, 4), "Invalid unitgraph type: \uD835\uDC12CS"),
+            // A size the graph needs, for a tc below one interval and for a Snyder Cp the graph
+            // refuses.
+            new Size("CLARK", -100.0, 1.0, 8, 0, ""),
+            new Size("SNYDER", 2.0, 0.0, UNDEF_INT, code(11, 12, 4), "Snyder Cp is less than or equal to zero: 0.0"),
         };
         for (Size c : cases) {
             int[] size = {-7};
