@@ -1,5 +1,6 @@
 package libRivex;
 
+import static libRivex.Codes.UNDEF;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -10,7 +11,6 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.ValueSource;
 
 class Channel8PointTest {
-    static final double UNDEF = -1.0E38;
     /** A rectangle 10 wide drawn with 8 points: vertical walls at the bank stations. */
     static final double[] RECT_X = {0, 0, 0, 0, 10, 10, 10, 10};
     static final double[] RECT_Y = {10, 10, 10, 0, 0, 10, 10, 10};

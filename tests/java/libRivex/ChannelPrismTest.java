@@ -1,5 +1,7 @@
 package libRivex;
 
+import static libRivex.Codes.UNDEF;
+import static libRivex.Codes.code;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -10,15 +12,9 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
 class ChannelPrismTest {
-    static final double UNDEF = -1.0E38;
-
     @BeforeAll
     static void load() {
         System.loadLibrary("jniLibRivex");
-    }
-
-    static int code(int routine, int error, int severity) {
-        return routine * 512 + error * 8 + severity;
     }
 
     /** Manning's flow of a trapezoid at depth d. */

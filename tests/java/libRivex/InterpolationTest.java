@@ -1,5 +1,6 @@
 package libRivex;
 
+import static libRivex.Codes.code;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertDoesNotThrow;
 import static org.junit.jupiter.api.Assertions.assertEquals;
@@ -22,10 +23,6 @@ class InterpolationTest {
     @BeforeAll
     static void load() {
         System.loadLibrary("jniLibRivex");
-    }
-
-    static int code(int routine, int error, int severity) {
-        return routine * 512 + error * 8 + severity;
     }
 
     @Test

@@ -1,5 +1,6 @@
 package libRivex;
 
+import static libRivex.Codes.UNDEF;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -12,8 +13,6 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.ValueSource;
 
 class PulsChannelTest {
-    static final double UNDEF = -1.0E38;
-
     @BeforeAll
     static void load() {
         System.loadLibrary("jniLibRivex");

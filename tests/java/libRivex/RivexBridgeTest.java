@@ -1,5 +1,7 @@
 package libRivex;
 
+import static libRivex.Codes.UNDEF;
+import static libRivex.Codes.code;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -11,16 +13,10 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 class RivexBridgeTest {
-    static final double UNDEF = -1.0E38;
-
     @BeforeAll
     static void load() {
         System.loadLibrary("jniLibRivex");
         System.loadLibrary("jniBridgeProbe");
-    }
-
-    static int code(int routine, int error, int severity) {
-        return routine * 512 + error * 8 + severity;
     }
 
     /** Textbook Muskingum recursion through n subreaches of K/n each, for comparison. */

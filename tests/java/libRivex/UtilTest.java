@@ -1,5 +1,6 @@
 package libRivex;
 
+import static libRivex.Codes.UNDEF;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -10,7 +11,6 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
 class UtilTest {
-    static final double UNDEF = -1.0E38;
     static final double MISSING = -3.4028234663852886E38;
 
     @BeforeAll
