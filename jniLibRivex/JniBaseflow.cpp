@@ -10,7 +10,7 @@ JNIEXPORT void JNICALL Java_libRivex_BaseflowRecession_jniBaseflowQev1(
     jdoubleArray jFinalBaseflow, jdouble jFlowToPeakRatio, jdoubleArray jPeakFlow, jdouble jThresholdFlow,
     jint jNumberFlows, jdoubleArray jDirectRunoff, jdoubleArray jBaseflow, jdoubleArray jOutflow) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         const long long n = jnib::count(jNumberFlows);
         call.need(jFinalBaseflow, "jFinalBaseflow", 1);
         call.need(jPeakFlow, "jPeakFlow", 1);

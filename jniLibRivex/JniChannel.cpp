@@ -14,7 +14,7 @@ void sectionbridge(JNIEnv* env, NeedSection needsection, PinSection pinsection, 
                    jdoubleArray jArea, jdoubleArray jTopWidth, jdoubleArray jCelerity, jintArray jErrorCode,
                    jobject jErrorMessage, Routine routine) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         needsection(call);
         call.need(jDepth, "jDepth", 1);
         call.need(jArea, "jArea", 1);

@@ -10,7 +10,7 @@ JNIEXPORT void JNICALL Java_libRivex_Interpolation_jniAkimaCoefficients(JNIEnv* 
                                                                         jdoubleArray jCoefficients,
                                                                         jintArray jErrorCode, jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         // Fewer than three points touch no element.
         const long long n = jNumberPoints >= 3 ? jNumberPoints : 0;
         call.need(jXtable, "jXtable", n);
@@ -39,7 +39,7 @@ JNIEXPORT void JNICALL Java_libRivex_Interpolation_jniAkimaInterpolate(JNIEnv* e
                                                                        jdoubleArray jYvalue, jintArray jErrorCode,
                                                                        jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         // One point touches nothing; two are a straight line without slopes.
         const long long n = jNumberPoints >= 2 ? jNumberPoints : 0;
         call.need(jXtable, "jXtable", n);

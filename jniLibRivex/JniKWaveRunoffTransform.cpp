@@ -42,7 +42,7 @@ JNIEXPORT void JNICALL Java_libRivex_KinematicWaveTransform_jniKWaveRunoffTransf
     jdoubleArray jFinalFlowAtNode, jint jNumberFlows, jdoubleArray jUpstreamInflow, jdoubleArray jOutflow,
     jdoubleArray jOutflowStatistics, jdoubleArray jFlowVolumes, jintArray jErrorCode, jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         const long long excess = jnib::count(jNumberExcess);
         const long long flows = jnib::count(jNumberFlows);
         const bool routeupstream = jRouteUpstream != JNI_FALSE;

@@ -24,7 +24,7 @@ template <std::size_t N, class Routine>
 void lossbridge(JNIEnv* env, const std::array<Carried, N>& carried, jint jNumberPrecip, jdoubleArray jPrecip,
                 jdoubleArray jExcess, jintArray jErrorCode, jobject jErrorMessage, Routine routine) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         const long long n = jnib::count(jNumberPrecip);
         for (const Carried& c : carried) call.need(c.array, c.name, 1);
         call.need(jErrorCode, "jErrorCode", 1);

@@ -19,7 +19,7 @@ void freqbridge(JNIEnv* env, jint jInterval, jint jReturnPeriod, jdouble jStormA
                 jdoubleArray jPrecipDepth, jint jPercentBeforePeak, jint jMaxNumberPrecip, jintArray jNumberPrecip,
                 jdoubleArray jPrecip, jintArray jErrorCode, jobject jErrorMessage, Routine routine) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         // More than twelve depths are refused before any is read.
         const long long depths = jNumberDepths > 12 ? 0 : jnib::count(jNumberDepths);
         call.need(jPrecipDepth, "jPrecipDepth", depths);
@@ -69,7 +69,7 @@ JNIEXPORT void JNICALL Java_libRivex_StandardProjectStorm_jniStandardProjectStor
     jboolean jUseTKVdistribution, jint jMaxNumberPrecip, jintArray jNumberPrecip, jdoubleArray jPrecip,
     jintArray jErrorCode, jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         call.need(jPrecip, "jPrecip", stormlength(jMaxNumberPrecip));
         call.need(jNumberPrecip, "jNumberPrecip", 1);
         call.need(jErrorCode, "jErrorCode", 1);

@@ -10,7 +10,7 @@ extern "C" {
 JNIEXPORT jint JNICALL Java_libRivex_Qev1Preprocessor_jniCopyin(JNIEnv* env, jclass, jstring jInputFileName,
                                                                 jstring jOutputFileName) {
     return jnib::guard(env, jint{0}, [&]() -> jint {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         call.need(jInputFileName, "jInputFileName");
         call.need(jOutputFileName, "jOutputFileName");
         if (!call.ok()) return 0;

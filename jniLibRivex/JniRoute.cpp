@@ -13,7 +13,7 @@ JNIEXPORT void JNICALL Java_libRivex_RouteMuskingum_jniRouteMuskingum(
     jdoubleArray jFinalSubreachOutflow, jint jNumberFlows, jdoubleArray jInflow, jdoubleArray jOutflow,
     jintArray jErrorCode, jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         const long long reaches = jnib::count(jSteps);
         const long long flows = jnib::count(jNumberFlows);
         call.need(jInitialSubreachOutflow, "jInitialSubreachOutflow", reaches);
@@ -44,7 +44,7 @@ JNIEXPORT void JNICALL Java_libRivex_PulsChannel_jniRoutePulsChannel(
     jint jNumberReaches, jdoubleArray jInitialSubreachOutflow, jdoubleArray jFinalSubreachOutflow, jint jNumberFlows,
     jdoubleArray jInflow, jdoubleArray jOutflow, jintArray jErrorCode, jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         const long long rows = jnib::count(jNumberStorageOutflow);
         const long long reaches = jnib::count(jNumberReaches);
         const long long flows = jnib::count(jNumberFlows);
@@ -81,7 +81,7 @@ JNIEXPORT void JNICALL Java_libRivex_PulsReservoir_jniRoutePulsReservoir(
     jdoubleArray jOutflowTable, jdouble jInitialStorage, jint jNumberFlows, jdoubleArray jInflow,
     jdoubleArray jOutflow, jdoubleArray jStorage, jintArray jErrorCode, jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         const long long rows = jnib::count(jNumberStorageOutflow);
         const long long flows = jnib::count(jNumberFlows);
         call.need(jStorageTable, "jStorageTable", rows);

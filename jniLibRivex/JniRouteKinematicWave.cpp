@@ -14,7 +14,7 @@ JNIEXPORT void JNICALL Java_libRivex_RouteKinematicWave_jniRouteKinematicWave(
     jdoubleArray jMaxCelerity, jdoubleArray jInitialVolume, jdoubleArray jFinalVolume, jdoubleArray jInflowVolume,
     jdoubleArray jOutflowVolume, jintArray jErrorCode, jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         const long long nodes = jnib::count(jNumberNodes);
         const long long flows = jnib::count(jNumberFlows);
         call.need(jChannelShape, "jChannelShape");

@@ -32,7 +32,7 @@ void unitgraphbridge(JNIEnv* env, jdoubleArray jTable, long long tableLength, ji
                      jdoubleArray jUnitHydrograph, const std::array<Scalar, N>& outputs,
                      jintArray jNumberUnitgraphOrds, jintArray jErrorCode, jobject jErrorMessage, Routine routine) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         const bool table = jTable != nullptr || tableLength > 0;
         if (table) call.need(jTable, "jTimeAccumBasinArea", tableLength);
         call.need(jUnitHydrograph, "jUnitHydrograph", jnib::count(jMaxNumberOrds));
@@ -117,7 +117,7 @@ JNIEXPORT void JNICALL Java_libRivex_Unitgraph_jniUnitgraphSize(JNIEnv* env, jcl
                                                                 jdouble jStorageParameter, jintArray jMaxNumberOrds,
                                                                 jintArray jErrorCode, jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         call.need(jUnitgraphType, "jUnitgraphType");
         call.need(jMaxNumberOrds, "jMaxNumberOrds", 1);
         call.need(jErrorCode, "jErrorCode", 1);
@@ -142,7 +142,7 @@ JNIEXPORT void JNICALL Java_libRivex_Unitgraph_jniConvoluteUnitgraph2(
     jdoubleArray jResidualRunoff, jint jNumberExcess, jdoubleArray jExcess, jint jNumberRunoff, jdoubleArray jRunoff,
     jintArray jErrorCode, jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         const long long nu = jnib::count(jNumberUnitgraphOrds);
         const long long nx = jnib::count(jNumberExcess);
         // The runoff is written only when its capacity holds the block's points.

@@ -17,7 +17,7 @@ JNIEXPORT void JNICALL Java_libRivex_Util_jniChangeTimeInterval(JNIEnv* env, jcl
                                                                 jint jNumberIn, jint jNumberOut,
                                                                 jdoubleArray jValuesIn, jdoubleArray jValuesOut) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         call.need(jValuesIn, "jValuesIn", jnib::count(jNumberIn));
         call.need(jValuesOut, "jValuesOut", jnib::count(jNumberOut));
         if (!call.ok()) return;
@@ -34,7 +34,7 @@ JNIEXPORT void JNICALL Java_libRivex_Util_jniIrregularToRegular(
     jint jInterval, jint jStartDay, jint jStartTime, jint jNumberDesired, jintArray jNumberComputed,
     jdoubleArray jDataOut, jintArray jErrorCode, jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         const long long n = jnib::count(jNumberIn);
         call.need(jDataType, "jDataType");
         call.need(jTimes, "jTimes", n);
@@ -75,7 +75,7 @@ JNIEXPORT void JNICALL Java_libRivex_Util_jniReservoirCapacity(JNIEnv* env, jcla
                                                                jdoubleArray jStorageTable, jintArray jErrorCode,
                                                                jobject jErrorMessage) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         const long long n = jnib::count(jNumberValues);
         call.need(jElevationTable, "jElevationTable", n);
         call.need(jAreaTable, "jAreaTable", n);
@@ -118,7 +118,7 @@ JNIEXPORT void JNICALL Java_libRivex_Util_jniDecodeErrorCode(JNIEnv* env, jclass
                                                              jobject jFunctionName, jintArray jErrorNumber,
                                                              jintArray jSeverity) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         call.need(jFunctionName, "jFunctionName");
         call.need(jErrorNumber, "jErrorNumber", 1);
         call.need(jSeverity, "jSeverity", 1);

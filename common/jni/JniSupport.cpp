@@ -125,12 +125,12 @@ int fromModifiedUtf8(const char* m, int n, char* out) {
     return static_cast<int>(o - out);
 }
 
-bool fileSystemName(JNIEnv* env, jstring s, std::string& name) {
+bool javaUtf8(JNIEnv* env, jstring s, std::string& text) {
     const jsize n = env->GetStringUTFLength(s);
-    name.assign(static_cast<std::size_t>(n) + 1, '\0');  // nothing below allocates while the bytes are held
+    text.assign(static_cast<std::size_t>(n) + 1, '\0');  // nothing below allocates while the bytes are held
     const char* m = env->GetStringUTFChars(s, nullptr);
     if (m == nullptr) return false;
-    name.resize(static_cast<std::size_t>(fromModifiedUtf8(m, n, name.data())));
+    text.resize(static_cast<std::size_t>(fromModifiedUtf8(m, n, text.data())));
     env->ReleaseStringUTFChars(s, m);
     return true;
 }

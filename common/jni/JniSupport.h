@@ -30,11 +30,15 @@ int toModifiedUtf8(const char* s, int n, char* out);
 // bytes are kept as they are.
 int fromModifiedUtf8(const char* m, int n, char* out);
 
-// A file name as the file system spells it (UTF-8) from the VM's modified UTF-8, in which a
-// character beyond U+FFFF is two three-byte halves. U+0000 becomes a NUL byte, which the
-// callers refuse, as no file name holds one. False, with the VM's exception pending, when the
-// bytes cannot be had.
-bool fileSystemName(JNIEnv* env, jstring s, std::string& name);
+// A Java string as standard UTF-8, from the VM's modified UTF-8 (fromModifiedUtf8), in which a
+// character beyond U+FFFF is two three-byte halves: what every bridge hands a routine or the
+// system. U+0000 becomes a zero byte inside the text. False, with the VM's exception pending,
+// when the bytes cannot be had.
+bool javaUtf8(JNIEnv* env, jstring s, std::string& text);
+
+// A file name as the file system spells it: the string's UTF-8. A name holding U+0000 (a NUL
+// byte) names no file, and the callers refuse it.
+inline bool fileSystemName(JNIEnv* env, jstring s, std::string& name) { return javaUtf8(env, s, name); }
 
 // Turns the C++ exception in flight into a pending Java exception: an allocation failure becomes
 // OutOfMemoryError, anything else a RuntimeException.

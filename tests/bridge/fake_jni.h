@@ -75,6 +75,10 @@ public:
             return reinterpret_cast<String*>(s)->utf.c_str();
         };
         fns_.ReleaseStringUTFChars = [](JNIEnv* e, jstring, const char*) { --of(e).stringsHeld; };
+        fns_.GetStringUTFLength = [](JNIEnv* e, jstring s) -> jsize {
+            (void)e;
+            return static_cast<jsize>(reinterpret_cast<String*>(s)->utf.size());
+        };
         fns_.ExceptionCheck = [](JNIEnv* e) -> jboolean { return of(e).pending.empty() ? JNI_FALSE : JNI_TRUE; };
         fns_.FindClass = [](JNIEnv* e, const char* name) -> jclass {
             Jvm& j = of(e);

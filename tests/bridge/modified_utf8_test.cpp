@@ -70,7 +70,7 @@ TEST(ModifiedUtf8, MessageCutAtTheBufferEndInsideACharacter) {
     std::memcpy(msg.buf, head.data(), head.size());
     std::memcpy(msg.buf + 197, "\xE2\x82\xAC", 2);  // the first two bytes of the euro sign
     {
-        jnib::Call call(jvm.env());
+        jnib::RivexCall call(jvm.env());
         call.appendMessage(sb.j(), 1, msg);
     }
     EXPECT_EQ(sb.text, ">" + head);
@@ -81,7 +81,7 @@ TEST(ModifiedUtf8, MessageCutAtTheBufferEndInsideACharacter) {
     const std::string named_text = "Shape \xC3\x9C" "berlauf   x";
     std::memcpy(m2.buf, named_text.data(), named_text.size());
     {
-        jnib::Call call(jvm.env());
+        jnib::RivexCall call(jvm.env());
         call.appendMessage(named.j(), 1, m2);
     }
     EXPECT_EQ(named.text, named_text);
@@ -94,7 +94,7 @@ TEST(ModifiedUtf8, LongTextTakesItsOwnBuffer) {
     std::string text;
     for (int i = 0; i < 600; ++i) text += "\xC3\xA9";
     {
-        jnib::Call call(jvm.env());
+        jnib::RivexCall call(jvm.env());
         call.appendText(sb.j(), text.data(), static_cast<int>(text.size()));
     }
     EXPECT_EQ(sb.text, text);

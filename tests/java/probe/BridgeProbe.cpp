@@ -9,7 +9,7 @@
 extern "C" JNIEXPORT void JNICALL Java_libRivex_BridgeProbe_appendMessage(JNIEnv* env, jclass, jint code,
                                                                           jint length, jbyte fill, jobject sb) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         call.need(sb, "jErrorMessage");
         if (!call.ok()) return;
         jnib::MessageBuffer msg;
@@ -22,7 +22,7 @@ extern "C" JNIEXPORT void JNICALL Java_libRivex_BridgeProbe_appendMessage(JNIEnv
 extern "C" JNIEXPORT void JNICALL Java_libRivex_BridgeProbe_appendBytes(JNIEnv* env, jclass, jint code,
                                                                         jbyteArray bytes, jobject sb) {
     jnib::guard(env, [&] {
-        jnib::Call call(env);
+        jnib::RivexCall call(env);
         call.need(bytes, "bytes", 0);
         call.need(sb, "jErrorMessage");
         if (!call.ok()) return;
