@@ -32,8 +32,7 @@ void placejoined(std::string_view prefix, std::string_view text, views::Text msg
 void unitgraphsize(int timeinterval, std::string_view unitgraphtype, double timeparameter, double storageparameter,
                    int& numberord, int& errorcode, views::Text errormessage) {
     int errornumber = 0;
-    std::string_view type = unitgraphtype;
-    while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+    const std::string_view type = views::trimright(unitgraphtype);
 
     double count = 0.0;
     if (timeinterval <= 0) {

@@ -27,11 +27,7 @@ struct MessageBuffer {
     std::string_view all() const { return {chars.data(), chars.size()}; }
 
     // The message as the bridge hands it on: trailing blanks removed.
-    std::string trimmed() const {
-        std::size_t n = chars.size();
-        while (n > 0 && chars[n - 1] == ' ') --n;
-        return std::string(chars.data(), n);
-    }
+    std::string trimmed() const { return std::string(views::trimright(all())); }
 
     // True when the buffer holds exactly `message` followed by blanks to its end.
     bool holds(std::string_view message) const {
