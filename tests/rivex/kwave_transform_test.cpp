@@ -1,6 +1,8 @@
 // Subbasin kinematic-wave transform: volume balance, planes that must agree with one another,
 // failures and what they leave, the no-runoff path, undefined inputs, collectors that stay
-// dry, and Muskingum-Cunge channels.
+// dry, Muskingum-Cunge channels, shares and start flows that cannot be, the water left on the
+// planes, the merge of a short run, the main channel's volumes, a balance that misses and grids
+// too large to route.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "KWave.h"
+#include "Message.h"
 #include "rivex_test_support.h"
 
 using namespace rivex;
@@ -667,5 +670,137 @@ TEST(KWaveTransform, WaterLeftOnThePlanesIsCountedOverTheSubbasin) {
             // Much of the storm is still on its way.
             EXPECT_GT(s.volumes[3], 0.3 * s.volumes[1]);
         }
+    }
+}
+
+// The merged plane outflow of a short run needs more points than the planes' arrays hold on
+// their own: it is merged whole, so the run's first hours are those of a longer run of the same
+// storm, and no warning of a cut series comes with them.
+TEST(KWaveTransform, ShortRunIsTheStartOfALongerOne) {
+    auto storm = [](int hours) {
+        Subbasin s;
+        const int n = hours * 12 + 1;
+        s.excess1.assign(static_cast<std::size_t>(n), 0.0);
+        // 1.5 mm per 5 minutes from half an hour to eight hours.
+        for (int j = 7; j < n && j <= 96; ++j) s.excess1[static_cast<std::size_t>(j)] = 1.5;
+        s.excess2 = s.excess1;
+        s.upstream.assign(static_cast<std::size_t>(n), 0.0);
+        s.run();
+        return s;
+    };
+    const Subbasin shortrun = storm(8);
+    const Subbasin longrun = storm(24);
+    EXPECT_EQ(shortrun.code, 0) << shortrun.msg.trimmed();
+    EXPECT_EQ(longrun.code, 0) << longrun.msg.trimmed();
+    for (int i = 0; i <= 6 * 12; ++i) {
+        EXPECT_NEAR(shortrun.outflow[static_cast<std::size_t>(i)], longrun.outflow[static_cast<std::size_t>(i)],
+                    1e-9 * longrun.statistics[1])
+            << i;
+    }
+    // At equilibrium the subbasin gives off its excess: 1.5 mm per 300 s over 10 km2, 50 m3/s.
+    EXPECT_NEAR(shortrun.statistics[1], 50.0, 0.25);
+    EXPECT_NEAR(longrun.statistics[1], 50.0, 0.25);
+}
+
+// The main channel takes the lateral inflow of the whole subbasin whatever its own drained area
+// says: its reported volume and peak are those of the outflow it delivers.
+TEST(KWaveTransform, MainChannelVolumesAreThoseOfItsOutflow) {
+    for (bool muskcunge : {false, true}) {
+        SCOPED_TRACE(muskcunge ? "Muskingum-Cunge" : "kinematic wave");
+        Subbasin whole;
+        whole.muskcunge = muskcunge;
+        whole.run();
+        ASSERT_LT(whole.code & 7, 4) << whole.msg.trimmed();
+        // Outflow volume from the regular outflow series, by trapezoids.
+        double series = 0.0;
+        for (std::size_t i = 1; i < whole.outflow.size(); ++i)
+            series += 0.5 * (whole.outflow[i] + whole.outflow[i - 1]) * 300.0;
+        EXPECT_NEAR(whole.volumes[2], series, 0.01 * series);
+        EXPECT_NEAR(whole.row(5, kwrow::peakoutflow), whole.statistics[1], 0.01 * whole.statistics[1]);
+        for (double drained : {0.0, 4.0, 1e-300, 25.0}) {
+            SCOPED_TRACE(drained);
+            Subbasin s;
+            s.muskcunge = muskcunge;
+            s.element(5, kwrow::area) = drained;
+            s.run();
+            EXPECT_EQ(s.code, whole.code);
+            EXPECT_EQ(s.outflow, whole.outflow);
+            EXPECT_EQ(s.volumes, whole.volumes);
+            EXPECT_EQ(s.statistics, whole.statistics);
+            for (int p : {13, 15}) EXPECT_EQ(s.row(5, p), whole.row(5, p)) << p;
+        }
+    }
+}
+
+// A shock in a long main channel makes water; the transform says so from its own volumes.
+TEST(KWaveTransform, ContinuityErrorBeyondAPercentIsReported) {
+    struct Case {
+        const char* name;
+        double length;  // of the main channel, m
+        bool warned;
+    } cases[] = {{"4 km main channel", 4000.0, false}, {"100 km main channel", 100000.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Subbasin s;
+        s.elements = 3;
+        s.set(3, c.length, 0.001, 0.035, 10, 20.0, 0.0);
+        std::memcpy(s.shapes[2], "RECT", 4);
+        // The triangular flood of 10 to 200 and back over 8 hours from upstream, over 36 hours.
+        s.routeupstream = true;
+        s.upstreamarea = 1000.0;
+        const int n = 36 * 12 + 1;
+        s.upstream.clear();
+        for (int i = 0; i < n; ++i) {
+            const double h = i / 12.0;
+            s.upstream.push_back(h <= 4.0 ? 10.0 + 47.5 * h : h <= 8.0 ? 200.0 - 47.5 * (h - 4.0) : 10.0);
+        }
+        s.excess1.assign(static_cast<std::size_t>(n), 0.0);
+        for (int j = 13; j <= 36; ++j) s.excess1[static_cast<std::size_t>(j)] = 1.0;
+        s.excess2 = s.excess1;
+        for (int j = 1; j <= kNodes; ++j) s.node(s.initial, 3, j) = 10.0;
+        s.nodes = {3, 3, 5, 3, 3};
+        s.run();
+        const double err = s.volumes[4];
+        EXPECT_NEAR(err, 100.0 * (1.0 - (s.volumes[2] + s.volumes[3]) / (s.volumes[0] + s.volumes[1])), 1e-9);
+        if (c.warned) {
+            EXPECT_EQ(s.code, packed(34, 8, 2));
+            EXPECT_LT(err, -1.0);
+            // The percentage to one decimal, as the message builders write numbers.
+            char p[16];
+            const int np = formatmessagedouble(std::round(10.0 * err) / 10.0, p);
+            EXPECT_TRUE(s.msg.holds("Kinematic-wave transform continuity error is " + std::string(p, np) +
+                                    "percent of the inflow volume."))
+                << s.msg.trimmed();
+        } else {
+            // The router's own warnings may come; the balance's does not.
+            EXPECT_LT(s.code & 7, 4) << s.msg.trimmed();
+            EXPECT_NE(s.code, packed(34, 8, 2)) << s.msg.trimmed();
+            EXPECT_LE(std::fabs(err), 1.0);
+        }
+        EXPECT_GT(s.statistics[1], 150.0);
+    }
+}
+
+// A grid that would take hours is refused before anything is routed, on a plane or a channel.
+TEST(KWaveTransform, GridTooLargeIsRefused) {
+    struct Case {
+        const char* name;
+        int element;
+        const char* message;
+    } cases[] = {
+        {"a million increments on plane 2", 2, "Kinematic-wave grid is too large: 1000001 nodes by "},
+        {"a million increments in a collector", 4, "Kinematic-wave grid is too large: 1000001 nodes by "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Subbasin s;
+        s.element(c.element, kwrow::minnumberincrements) = 1.0e6;
+        s.run();
+        EXPECT_EQ(s.code, packed(34, 22, 4));
+        const std::string m = s.msg.trimmed();
+        EXPECT_EQ(m.rfind(c.message, 0), 0u) << m;
+        EXPECT_EQ(m.substr(m.size() - 12), " time steps.") << m;
+        for (std::size_t i = 1; i < s.outflow.size(); ++i) EXPECT_EQ(s.outflow[i], U);
+        EXPECT_EQ(s.volumes, Vd(5, kUnset));
     }
 }

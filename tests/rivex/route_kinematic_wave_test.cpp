@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "KWave.h"
+#include "Message.h"
 #include "rivex_test_support.h"
 
 using namespace rivex;
@@ -255,15 +255,6 @@ TEST(RouteKinematicWave, UndefinedInputEndsTheDefinedResults) {
 
 namespace {
 
-// The message builders' form of a percentage to one decimal: 24.3 as '24.3', 24.0 as '24.'.
-std::string onedecimal(double p) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", std::round(10.0 * p) / 10.0);
-    std::string s = buf;
-    if (s.size() >= 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.pop_back();
-    return s;
-}
-
 // A triangular flood from 10 to 200 and back to 10 m3/s over 8 hours, then 10 m3/s, at
 // 15-minute intervals over `hours`.
 Vd triangle(int hours) {
@@ -359,7 +350,10 @@ TEST(RouteKinematicWave, ShockThatMakesWaterIsReported) {
         if (c.warned) {
             EXPECT_EQ(o.code, packed(36, 6, 2));
             EXPECT_LT(err, -1.0);
-            EXPECT_TRUE(o.msg.holds("Kinematic-wave routing continuity error is " + onedecimal(err) +
+            // The percentage to one decimal, as the message builders write numbers.
+            char p[16];
+            const int np = formatmessagedouble(std::round(10.0 * err) / 10.0, p);
+            EXPECT_TRUE(o.msg.holds("Kinematic-wave routing continuity error is " + std::string(p, np) +
                                     "percent of the inflow volume."))
                 << o.msg.trimmed();
         } else {
