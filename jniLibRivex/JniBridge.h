@@ -77,7 +77,7 @@ private:
         jstring string;
         const char* bytes;
     };
-    static constexpr int kMaxStrings = 4;
+    static constexpr int kMaxStrings = 5;  // the transform's five shape codes
 
     void* pin(jarray a, bool isDouble, const int* source, jsize& length);
     void unpin(bool storeOutputs);

@@ -513,33 +513,35 @@ TEST(KWaveTransform, NoExcessValues) {
 TEST(KWaveTransform, SharesAndStartFlowsThatCannotBeAreRefused) {
     struct Case {
         const char* name;
+        double share1, share2;  // percent of the subbasin
         void (*setup)(Subbasin&);
         int code;
         const char* message;
     } cases[] = {
-        {"negative share", [](Subbasin& s) { s.element(1, kwrow::area) = -10.0; s.element(2, kwrow::area) = 110.0; },
-         packed(34, 23, 4), "Share of subbasin is invalid for overland flow plane: -10. 110."},
-        {"plane 1 above 100", [](Subbasin& s) { s.element(1, kwrow::area) = 150.0; s.element(2, kwrow::area) = 0.0; },
-         packed(34, 23, 4), "Share of subbasin is invalid for overland flow plane: 150. 0.0"},
-        {"plane 1 without a share", [](Subbasin& s) { s.element(1, kwrow::area) = 0.0; s.element(2, kwrow::area) = 100.0; },
-         packed(34, 23, 4), "Share of subbasin is invalid for overland flow plane: 0.0 100."},
-        {"shares short of the subbasin", [](Subbasin& s) { s.element(2, kwrow::area) = 30.0; },
-         packed(34, 23, 4), "Share of subbasin is invalid for overland flow plane: 60. 30."},
-        {"plane 1 of 60 % alone", [](Subbasin& s) { s.element(2, kwrow::area) = 0.0; },
-         packed(34, 23, 4), "Share of subbasin is invalid for overland flow plane: 60. 0.0"},
-        {"shares beyond the half percent", [](Subbasin& s) { s.element(2, kwrow::area) = 40.6; },
-         packed(34, 23, 4), "Share of subbasin is invalid for overland flow plane: 60. 40.6"},
-        {"NaN share", [](Subbasin& s) { s.element(2, kwrow::area) = kNaN; },
-         packed(34, 23, 4), "Share of subbasin is invalid for overland flow plane: 60. NaN"},
-        {"NaN start flow on plane 1", [](Subbasin& s) { s.node(s.initial, 1, 2) = kNaN; },
+        {"negative share", -10.0, 110.0, nullptr, packed(34, 23, 4),
+         "Share of subbasin is invalid for overland flow plane: -10. 110."},
+        {"plane 1 above 100", 150.0, 0.0, nullptr, packed(34, 23, 4),
+         "Share of subbasin is invalid for overland flow plane: 150. 0.0"},
+        {"plane 1 without a share", 0.0, 100.0, nullptr, packed(34, 23, 4),
+         "Share of subbasin is invalid for overland flow plane: 0.0 100."},
+        {"shares short of the subbasin", 60.0, 30.0, nullptr, packed(34, 23, 4),
+         "Share of subbasin is invalid for overland flow plane: 60. 30."},
+        {"plane 1 of 60 % alone", 60.0, 0.0, nullptr, packed(34, 23, 4),
+         "Share of subbasin is invalid for overland flow plane: 60. 0.0"},
+        {"shares beyond the half percent", 60.0, 40.6, nullptr, packed(34, 23, 4),
+         "Share of subbasin is invalid for overland flow plane: 60. 40.6"},
+        {"NaN share", 60.0, kNaN, nullptr, packed(34, 23, 4),
+         "Share of subbasin is invalid for overland flow plane: 60. NaN"},
+        {"NaN start flow on plane 1", 60.0, 40.0, [](Subbasin& s) { s.node(s.initial, 1, 2) = kNaN; },
          packed(34, 20, 4), "Initial flow at node is negative or not finite: NaN"},
-        {"undefined start flow on plane 2", [](Subbasin& s) { s.node(s.initial, 2, 1) = U; },
+        {"undefined start flow on plane 2", 60.0, 40.0, [](Subbasin& s) { s.node(s.initial, 2, 1) = U; },
          packed(34, 20, 4), "Initial flow at node is negative or not finite: -1.0000E+38"},
-        {"negative start flow in a collector", [](Subbasin& s) { s.node(s.initial, 4, 3) = -1.0; },
+        {"negative start flow in a collector", 60.0, 40.0, [](Subbasin& s) { s.node(s.initial, 4, 3) = -1.0; },
          packed(34, 20, 4), "Initial flow at node is negative or not finite: -1."},
-        {"infinite start flow in the main channel", [](Subbasin& s) { s.node(s.initial, 5, 1) = HUGE_VAL; },
-         packed(34, 20, 4), "Initial flow at node is negative or not finite: Infinity"},
-        {"negative upstream inflow",
+        {"infinite start flow in the main channel", 60.0, 40.0,
+         [](Subbasin& s) { s.node(s.initial, 5, 1) = HUGE_VAL; }, packed(34, 20, 4),
+         "Initial flow at node is negative or not finite: Infinity"},
+        {"negative upstream inflow", 60.0, 40.0,
          [](Subbasin& s) {
              s.routeupstream = true;
              s.upstream = upstreamflood(s.flows());
@@ -550,7 +552,9 @@ TEST(KWaveTransform, SharesAndStartFlowsThatCannotBeAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Subbasin s;
-        c.setup(s);
+        s.element(1, kwrow::area) = c.share1;
+        s.element(2, kwrow::area) = c.share2;
+        if (c.setup != nullptr) c.setup(s);
         s.run();
         EXPECT_EQ(s.code, c.code);
         EXPECT_TRUE(s.msg.holds(c.message)) << s.msg.trimmed();

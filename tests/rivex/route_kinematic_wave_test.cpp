@@ -278,7 +278,8 @@ TEST(RouteKinematicWave, StartFlowsAndInflowsThatNoFlowCanBeAreRefused) {
         const char* message;
     } cases[] = {
         {"NaN start flow", false, 2, kNaN, packed(36, 20, 4), "Initial flow at node is negative or not finite: NaN"},
-        {"negative start flow", false, 1, -2.0, packed(36, 20, 4), "Initial flow at node is negative or not finite: -2."},
+        {"negative start flow", false, 1, -2.0, packed(36, 20, 4),
+         "Initial flow at node is negative or not finite: -2."},
         {"infinite start flow", false, 3, HUGE_VAL, packed(36, 20, 4),
          "Initial flow at node is negative or not finite: Infinity"},
         {"undefined start flow", false, 3, U, packed(36, 20, 4),
