@@ -1,5 +1,6 @@
-// Cost of kinematic-wave routing: a reach over 10^3 to 10^5 intervals, and the transform of a
-// five-element subbasin over storms of one, three and nine days at 5-minute intervals.
+// Cost of kinematic-wave routing: a reach over 10^3 to 10^5 intervals and on grids of 10^3 to
+// 10^5 nodes, and the transform of a five-element subbasin over storms of one, three and nine
+// days at 5-minute intervals.
 //
 // The work of a run is the router's steps times its grid nodes, which only the router knows.
 // This program is linked with -Wl,--wrap=<kwavefinitediffrouter> (its linker name below), so
@@ -98,6 +99,39 @@ void BM_routekinematicwave(benchmark::State& state) {
     setcounters(state, flows - 1, elapsed, routersteps, routerstepnodes);
 }
 
+// Fine grids: 10^3 to 10^5 given nodes on the 10 km reach over a run short enough for the
+// finest (the smallest step falls with the distance step). The cost per node and step, flat
+// here, sets the bound on a grid's nodes times steps (kKWaveMaxNodeSteps).
+void BM_routekinematicwave_finegrid(benchmark::State& state) {
+    const int nodes = static_cast<int>(state.range(0));
+    const int interval = static_cast<int>(state.range(1));
+    const int flows = static_cast<int>(state.range(2));
+    const std::vector<double> inflow(static_cast<std::size_t>(flows), 60.0);
+    const std::vector<double> lateral(inflow.size(), 0.0);
+    std::vector<double> outflow(inflow.size());
+    const std::vector<double> initial(static_cast<std::size_t>(nodes), 20.0);
+    std::vector<double> finalflow(initial.size());
+    double dtn, dx, peak, timetopeak, celerity, v1, v2, v3, v4;
+    char message[199];
+    int errorcode = 0;
+    routersteps = routerstepnodes = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        rivex::routekinematicwave(interval, 10000.0, 0.001, 0.035, "TRAP", 15.0, 2.0, 1, nodes, true,
+                                  views::Vec<const double>(initial.data(), nodes),
+                                  views::Vec<double>(finalflow.data(), nodes), flows,
+                                  views::Vec<const double>(inflow.data(), flows),
+                                  views::Vec<const double>(lateral.data(), flows),
+                                  views::Vec<double>(outflow.data(), flows), dtn, dx, peak, timetopeak, celerity, v1,
+                                  v2, v3, v4, errorcode, views::Text(message, 199));
+        benchmark::DoNotOptimize(outflow.data());
+        benchmark::ClobberMemory();
+    }
+    const auto elapsed = Clock::now() - start;
+    if ((errorcode & 7) >= 4) state.SkipWithError("routekinematicwave reported an error");
+    setcounters(state, flows - 1, elapsed, routersteps, routerstepnodes);
+}
+
 // A five-element subbasin of 25 km2: two planes, two collectors, the main channel.
 struct Subbasin {
     double table[80] = {};
@@ -163,6 +197,13 @@ void BM_kwaverunofftransform(benchmark::State& state) {
 BENCHMARK(BM_routekinematicwave)
     ->ArgNames({"intervals", "nodes"})
     ->ArgsProduct({{1000, 10000, 100000}, {5, 20}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_routekinematicwave_finegrid)
+    ->ArgNames({"nodes", "interval", "flows"})
+    ->Args({1000, 15, 5})
+    ->Args({10000, 5, 3})
+    ->Args({100000, 1, 2})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kwaverunofftransform)->ArgName("hours")->Arg(24)->Arg(72)->Arg(216)->UseRealTime()->Unit(
