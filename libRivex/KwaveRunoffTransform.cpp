@@ -447,7 +447,9 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
     flowvolumes(3) = tsmk;
     flowvolumes(4) = storagechange;
     flowvolumes(5) = err;
-    if (!isundefineddbl(err))
+    // The balance of a run whose main channel carried a wave; one that had no flow to route
+    // (its celerity still 0) has said so already.
+    if (!isundefineddbl(err) && element(ne, kwrow::maxcelerity) > 0.0)
         kwavecontinuitywarning(err, "Kinematic-wave transform continuity error is", kKWaveWarningTransformBalance,
                                errornumber, errormessage);
 

@@ -312,6 +312,23 @@ TEST(KWaveTransform, NoRunoffAnywhere) {
     EXPECT_TRUE(z.msg.holds("Channel length is zero or negative: 0.0"));
 }
 
+// An upstream inflow too small for the main channel's grid to find a wave speed in it (no
+// lateral inflow, at most 0.01 m3 over the run) is no flow, for the channel and the subbasin.
+TEST(KWaveTransform, UpstreamInflowTooSmallToRouteIsNoFlow) {
+    Subbasin s;
+    for (double& e : s.excess1) e = 0.0;
+    for (double& e : s.excess2) e = 0.0;
+    s.routeupstream = true;
+    s.upstreamarea = 5.0;
+    s.upstream.assign(s.upstream.size(), 1.0e-9);
+    ASSERT_GT(1.0e-9 * 144 * 300.0, 1.0e-5);
+    s.run();
+    EXPECT_EQ(s.code, packed(34, 1, 2));
+    EXPECT_TRUE(s.msg.holds("No flow to route in main channel; outflow is zero.")) << s.msg.trimmed();
+    EXPECT_EQ(s.outflow, Vd(s.upstream.size(), 0.0));
+    for (int r = kwrow::peakoutflow; r <= kwrow::maxcelerity; ++r) EXPECT_EQ(s.row(5, r), 0.0);
+}
+
 // Dry collectors pass nothing on, and the upstream hydrograph still goes down the main channel.
 TEST(KWaveTransform, UpstreamInflowPassesDryCollectors) {
     for (bool muskcunge : {false, true}) {
@@ -376,6 +393,7 @@ TEST(KWaveTransform, UndefinedInputsEndTheDefinedResults) {
     } cases[] = {
         {"undefined excess on plane 1", 1, 30, U},
         {"NaN excess on plane 2", 2, 40, kNaN},
+        {"infinite excess on plane 1", 1, 35, HUGE_VAL},
         {"Java missing upstream inflow", 3, 50, -3.4028234663852886E38},
         {"NaN upstream inflow", 3, 1, kNaN},
     };

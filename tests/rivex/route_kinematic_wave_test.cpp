@@ -220,6 +220,7 @@ TEST(RouteKinematicWave, UndefinedInputEndsTheDefinedResults) {
     } cases[] = {
         {"undefined inflow", false, 20, U},
         {"NaN inflow", false, 35, kNaN},
+        {"infinite inflow", false, 25, HUGE_VAL},
         {"Java missing lateral", true, 12, -3.4028234663852886E38},
         {"NaN lateral", true, 40, kNaN},
     };
