@@ -168,9 +168,9 @@ void kwaveflowgrid(double dt, double& dtmin, double tedur, views::Vec<const doub
 bool kwaveoutflowsize(double dt, int nq, double dtmin, int& jdim2);
 
 // Most work one element's routing may take, in grid nodes times the time steps its outflow
-// series is sized for (an upper estimate of the steps the router takes). The router spends 70
-// to 190 ns on a node in a step (bench_kwave: fine grids and coarse ones), so this is one to
-// three minutes at most; a study's grids stay far below it (a year at 5-minute intervals with a
+// series is sized for (an upper estimate of the steps the router takes). The router spends 50
+// to 190 ns on a node in a step (bench_kwave: fine grids and coarse ones), so this is a minute
+// to three at most; a study's grids stay far below it (a year at 5-minute intervals with a
 // smallest step of 10 s on 100 nodes is 3e8), while a million distance increments on a 10 km
 // reach over a day ask for some 1e13, days of work.
 inline constexpr double kKWaveMaxNodeSteps = 1.0e9;
