@@ -56,8 +56,10 @@ inline constexpr int kKWaveErrorGridSize = 22;
 inline constexpr int kKWaveErrorShares = 23;
 
 // Warnings that the routine's own volumes miss their balance by more than 1 % of the inflow
-// volume: reach routing, and the subbasin transform (whose 7 passes on the Muskingum-Cunge one).
+// volume: reach routing, the subbasin transform, and a Muskingum-Cunge channel's, which the
+// collector routing passes on as the transform's.
 inline constexpr int kKWaveWarningReachBalance = 6;
+inline constexpr int kKWaveWarningChannelBalance = 7;
 inline constexpr int kKWaveWarningTransformBalance = 8;
 
 // Exponent of the overland-flow planes: 5/3 as a single-precision value.

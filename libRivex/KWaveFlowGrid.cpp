@@ -195,7 +195,7 @@ void kwavecontinuitywarning(double err, std::string_view text, int number, int& 
                             views::Text errormessage) {
     if (!(std::fabs(err) > 1.0)) return;
     errornumber = number;
-    appenddoubletostring(text, std::round(10.0 * err) / 10.0, "percent of the inflow volume.", errormessage);
+    appenddoubletostring(text, std::round(10.0 * err) / 10.0, " percent of the inflow volume.", errormessage);
 }
 
 }  // namespace rivex

@@ -447,9 +447,10 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
     flowvolumes(3) = tsmk;
     flowvolumes(4) = storagechange;
     flowvolumes(5) = err;
-    // The balance of a run whose main channel carried a wave; one that had no flow to route
-    // (its celerity still 0) has said so already.
-    if (!isundefineddbl(err) && element(ne, kwrow::maxcelerity) > 0.0)
+    // The balance of a run whose main channel carried a wave, raised last so that it replaces an
+    // earlier warning; a run with no flow to route (the main channel's celerity still 0) has
+    // said so already, and a Muskingum-Cunge channel that lost water has said where.
+    if (!isundefineddbl(err) && element(ne, kwrow::maxcelerity) > 0.0 && errornumber != kKWaveWarningChannelBalance)
         kwavecontinuitywarning(err, "Kinematic-wave transform continuity error is", kKWaveWarningTransformBalance,
                                errornumber, errormessage);
 

@@ -791,7 +791,7 @@ TEST(KWaveTransform, ContinuityErrorBeyondAPercentIsReported) {
             char p[16];
             const int np = formatmessagedouble(std::round(10.0 * err) / 10.0, p);
             EXPECT_TRUE(s.msg.holds("Kinematic-wave transform continuity error is " + std::string(p, np) +
-                                    "percent of the inflow volume."))
+                                    " percent of the inflow volume."))
                 << s.msg.trimmed();
         } else {
             // The router's own warnings may come; the balance's does not.

@@ -356,7 +356,7 @@ TEST(RouteKinematicWave, ShockThatMakesWaterIsReported) {
             char p[16];
             const int np = formatmessagedouble(std::round(10.0 * err) / 10.0, p);
             EXPECT_TRUE(o.msg.holds("Kinematic-wave routing continuity error is " + std::string(p, np) +
-                                    "percent of the inflow volume."))
+                                    " percent of the inflow volume."))
                 << o.msg.trimmed();
         } else {
             EXPECT_EQ(o.code, 0) << o.msg.trimmed();

@@ -151,7 +151,7 @@ class RouteKinematicWaveTest {
         assertTrue(err < -1, String.valueOf(err));
         // The message gives the routine's own balance to one decimal.
         String m = r.msg.toString();
-        String head = "Kinematic-wave routing continuity error is ", tail = "percent of the inflow volume.";
+        String head = "Kinematic-wave routing continuity error is ", tail = " percent of the inflow volume.";
         assertTrue(m.startsWith(head) && m.endsWith(tail), m);
         assertEquals(err, Double.parseDouble(m.substring(head.length(), m.length() - tail.length())), 0.05, m);
         for (double v : r.outflow) assertTrue(v >= 0 && v <= r.peak[0] * (1 + 1e-9), String.valueOf(v));
