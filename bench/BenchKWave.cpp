@@ -1,5 +1,6 @@
-// Cost of kinematic-wave routing: a reach over 10^3 to 10^5 intervals, and the transform of a
-// five-element subbasin over storms of one, three and nine days at 5-minute intervals.
+// Cost of kinematic-wave routing: a reach over 10^3 to 10^5 intervals and on grids of 10^3 to
+// 10^5 nodes, and the transform of a five-element subbasin over storms of one, three and nine
+// days at 5-minute intervals.
 //
 // The work of a run is the router's steps times its grid nodes, which only the router knows.
 // This program is linked with -Wl,--wrap=<kwavefinitediffrouter> (its linker name below), so
@@ -68,22 +69,21 @@ std::vector<double> floods(int n) {
     return q;
 }
 
-void BM_routekinematicwave(benchmark::State& state) {
-    const int flows = static_cast<int>(state.range(0)) + 1;
-    const int nodes = static_cast<int>(state.range(1));
-    const std::vector<double> inflow = floods(flows);
-    const std::vector<double> lateral(inflow.size(), 0.0002);
+// Times routekinematicwave on a 10 km trapezoidal reach whose grid is the given nodes, all
+// starting at `start` m3/s.
+void timereach(benchmark::State& state, int interval, const std::vector<double>& inflow,
+               const std::vector<double>& lateral, int nodes, double start) {
+    const int flows = static_cast<int>(inflow.size());
     std::vector<double> outflow(inflow.size());
-    const std::vector<double> initial(static_cast<std::size_t>(nodes), inflow[0]);
+    const std::vector<double> initial(static_cast<std::size_t>(nodes), start);
     std::vector<double> finalflow(initial.size());
     double dtn, dx, peak, timetopeak, celerity, v1, v2, v3, v4;
     char message[199];
     int errorcode = 0;
     routersteps = routerstepnodes = 0;
-    const auto start = Clock::now();
+    const auto begin = Clock::now();
     for (auto _ : state) {
-        // A 10 km trapezoidal reach; its grid is the given nodes.
-        rivex::routekinematicwave(15, 10000.0, 0.001, 0.035, "TRAP", 15.0, 2.0, 1, nodes, true,
+        rivex::routekinematicwave(interval, 10000.0, 0.001, 0.035, "TRAP", 15.0, 2.0, 1, nodes, true,
                                   views::Vec<const double>(initial.data(), nodes),
                                   views::Vec<double>(finalflow.data(), nodes), flows,
                                   views::Vec<const double>(inflow.data(), flows),
@@ -93,9 +93,24 @@ void BM_routekinematicwave(benchmark::State& state) {
         benchmark::DoNotOptimize(outflow.data());
         benchmark::ClobberMemory();
     }
-    const auto elapsed = Clock::now() - start;
+    const auto elapsed = Clock::now() - begin;
     if ((errorcode & 7) >= 4) state.SkipWithError("routekinematicwave reported an error");
     setcounters(state, flows - 1, elapsed, routersteps, routerstepnodes);
+}
+
+void BM_routekinematicwave(benchmark::State& state) {
+    const std::vector<double> inflow = floods(static_cast<int>(state.range(0)) + 1);
+    timereach(state, 15, inflow, std::vector<double>(inflow.size(), 0.0002), static_cast<int>(state.range(1)),
+              inflow[0]);
+}
+
+// Fine grids: 10^3 to 10^5 given nodes on the reach over a run short enough for the finest
+// (the smallest step falls with the distance step). The cost per node and step, flat here, sets
+// the bound on a grid's nodes times steps (kKWaveMaxNodeSteps).
+void BM_routekinematicwave_finegrid(benchmark::State& state) {
+    const std::vector<double> inflow(static_cast<std::size_t>(state.range(2)), 60.0);
+    timereach(state, static_cast<int>(state.range(1)), inflow, std::vector<double>(inflow.size(), 0.0),
+              static_cast<int>(state.range(0)), 20.0);
 }
 
 // A five-element subbasin of 25 km2: two planes, two collectors, the main channel.
@@ -163,6 +178,13 @@ void BM_kwaverunofftransform(benchmark::State& state) {
 BENCHMARK(BM_routekinematicwave)
     ->ArgNames({"intervals", "nodes"})
     ->ArgsProduct({{1000, 10000, 100000}, {5, 20}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_routekinematicwave_finegrid)
+    ->ArgNames({"nodes", "interval", "flows"})
+    ->Args({1000, 15, 5})
+    ->Args({10000, 5, 3})
+    ->Args({100000, 1, 2})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kwaverunofftransform)->ArgName("hours")->Arg(24)->Arg(72)->Arg(216)->UseRealTime()->Unit(

@@ -249,10 +249,11 @@ public final class FloodStudy {
         report("RouteKinematicWave.jniRouteKinematicWave", code[0], message);
         System.out.printf("  distance step %.0f m, smallest time step %.0f s, largest celerity %.2f m/s%n", dx[0],
                 dtn[0], celerity[0]);
-        // Inflow = outflow + storage change: the reach's own volume balance.
-        double balance = 100 * (1 - (outflowVolume[0] + finalVolume[0]) / (inflowVolume[0] + initialVolume[0]));
+        // Inflow = outflow + storage change: the reach's own volume balance, as a percentage of
+        // the inflow volume (the routine warns beyond 1 %; no lateral inflow here).
+        double balance = 100 * (1 - (outflowVolume[0] + finalVolume[0] - initialVolume[0]) / inflowVolume[0]);
         System.out.printf("  volumes (1000 m3): inflow %.1f, outflow %.1f, storage %.1f at the start and %.1f at "
-                + "the end: balance error %.1f %%%n", inflowVolume[0] / 1000, outflowVolume[0] / 1000,
+                + "the end: continuity error %.1f %%%n", inflowVolume[0] / 1000, outflowVolume[0] / 1000,
                 initialVolume[0] / 1000, finalVolume[0] / 1000, balance);
 
         // Muskingum for comparison: K near the reach's travel time, 12 km at some 3.3 m/s.
@@ -331,6 +332,11 @@ public final class FloodStudy {
 
             System.out.printf("  channels by %s:%n", methods[run]);
             report("KinematicWaveTransform.jniKWaveRunoffTransform", code[0], message);
+            if (code[0] != 0 && run == 0) {
+                System.out.println("  (the warning: the finite-difference scheme's own volumes miss the balance by "
+                        + "more than 1 %, over half of it on the overland-flow planes; "
+                        + "the results stand)");
+            }
             if (code[0] != 0 && run == 1) {
                 System.out.println("  (the warning: Muskingum-Cunge coefficients that follow the flow take the water "
                         + "stored at the last step with the new step's K and x, so a channel loses water as the "

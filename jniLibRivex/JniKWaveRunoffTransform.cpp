@@ -1,7 +1,7 @@
 // Bridge of the subbasin kinematic-wave transform. The element table arrives as 16 Java rows
 // of 5 values and the shape codes as 5 strings; both are copied into fixed local tables, each
-// row's and string's local reference deleted as soon as it is read, so that the number of live
-// references stays small whatever the caller's tables hold.
+// row's local reference deleted as soon as it is read, so that the number of live references
+// stays small whatever the caller's tables hold (the 5 strings are held until the release).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -76,15 +76,14 @@ JNIEXPORT void JNICALL Java_libRivex_KinematicWaveTransform_jniKWaveRunoffTransf
         call.need(jErrorMessage, "jErrorMessage");
         if (!call.ok()) return;
 
-        // Shape codes: the first 4 bytes of each string, zero bytes after a shorter one.
+        // Shape codes: the first 4 bytes of each string, zero bytes after a shorter one. The
+        // strings are held, as the arrays are pinned, until the call is released.
         char shapes[kElements][4] = {};
         for (int i = 0; i < kElements; ++i) {
-            auto s = static_cast<jstring>(env->GetObjectArrayElement(jElementShape, i));
-            const char* chars = env->GetStringUTFChars(s, nullptr);
-            if (chars == nullptr) return;
-            std::memcpy(shapes[i], chars, std::min<std::size_t>(4, std::strlen(chars)));
-            env->ReleaseStringUTFChars(s, chars);
-            env->DeleteLocalRef(s);
+            auto string = static_cast<jstring>(env->GetObjectArrayElement(jElementShape, i));
+            const std::string_view chars = call.chars(string);
+            if (!call.ok()) return;
+            std::memcpy(shapes[i], chars.data(), std::min<std::size_t>(4, chars.size()));
         }
         // Element table: row p of the table is Java array p - 1, element k its value k - 1.
         double table[kRows * kElements];
@@ -104,7 +103,7 @@ JNIEXPORT void JNICALL Java_libRivex_KinematicWaveTransform_jniKWaveRunoffTransf
         auto pExcess2 = call.doubles(jExcess2);
         auto pCombinedExcess = call.doubles(jCombinedExcess);
         auto pTotalArea = call.doubles(jTotalArea);
-        auto pNumberNodes = call.ints(jNumberNodes);
+        call.ints(jNumberNodes);  // pinned and released with the others; the counts come from above
         auto pInitialFlowAtNode = call.doubles(jInitialFlowAtNode);
         auto pFinalFlowAtNode = call.doubles(jFinalFlowAtNode);
         auto pUpstreamInflow = call.doubles(jUpstreamInflow);
@@ -113,8 +112,9 @@ JNIEXPORT void JNICALL Java_libRivex_KinematicWaveTransform_jniKWaveRunoffTransf
         auto pFlowVolumes = call.doubles(jFlowVolumes);
         call.intOut(jErrorCode, &errorcode);
         if (!call.ok()) return;
+        // The node counts the node tables were checked against, not a second read of them.
         int numbernodes[kElements];
-        std::copy(pNumberNodes.data(), pNumberNodes.data() + kElements, numbernodes);
+        std::copy(nodes, nodes + kElements, numbernodes);
 
         rivex::kwaverunofftransform(
             jInterval, jSubbasinArea, jNumberElements, rivex::KWaveElementTable(table, kElements, kRows),

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -44,9 +45,22 @@ inline constexpr int maxcelerity = 16;  // m/s
 
 // Errors of the kinematic-wave drivers beyond the method's own (the Muskingum-Cunge numbers up
 // to 17 can reach the subbasin transform too): a channel grid that cannot be formed from the
-// element's inflow, and a count argument outside what the routing can take.
+// element's inflow, a count argument outside what the routing can take, a start flow at a node
+// that no flow can be, an upstream inflow below zero, a grid too large to route, and plane
+// shares that do not divide the subbasin (the transform only).
 inline constexpr int kKWaveErrorGrid = 18;
 inline constexpr int kKWaveErrorCount = 19;
+inline constexpr int kKWaveErrorInitialFlow = 20;
+inline constexpr int kKWaveErrorInflow = 21;
+inline constexpr int kKWaveErrorGridSize = 22;
+inline constexpr int kKWaveErrorShares = 23;
+
+// Warnings that the routine's own volumes miss their balance by more than 1 % of the inflow
+// volume: reach routing, the subbasin transform, and a Muskingum-Cunge channel's, which the
+// collector routing passes on as the transform's.
+inline constexpr int kKWaveWarningReachBalance = 6;
+inline constexpr int kKWaveWarningChannelBalance = 7;
+inline constexpr int kKWaveWarningTransformBalance = 8;
 
 // Exponent of the overland-flow planes: 5/3 as a single-precision value.
 inline constexpr double kPlaneM = double(5.0f / 3.0f);
@@ -68,8 +82,12 @@ struct KWaveShapes {
     }
 };
 
-// A value the routing cannot take: undefined, or not a number.
-inline bool iskwavebad(double v) { return isundefineddbl(v) != 0 || v != v; }
+// A series value the routing cannot take: undefined, not a number or infinite.
+inline bool iskwavebad(double v) { return isundefineddbl(v) != 0 || !std::isfinite(v); }
+
+// A start flow that no flow can be: negative (the undefined value included), not a number or
+// infinite.
+inline bool iskwavebadflow(double q) { return !(q >= 0.0 && std::isfinite(q)); }
 
 // The integer part of a count formed in double; false when it does not fit a count (or is not
 // a number), which the grids report as arrays too large to allocate.
@@ -138,6 +156,9 @@ void kwaverunoffgrid(double dt, KWaveElementTable element, int numberexcess, vie
                      views::Mat<const double> initialflowatnode, int& numberdx1, int& numberdx2, double& dtmin,
                      int& errornumber, views::Text errormessage);
 
+// Grid of one channel element. When its inflow is too small for any wave speed to be found
+// (no lateral inflow, and an upstream volume too small to show a rise), ndx is 0 and nothing
+// else is written: the caller routes no flow.
 void kwaveflowgrid(double dt, double& dtmin, double tedur, views::Vec<const double> qlat,
                    views::Vec<const double> tlat, int nldt, int nldim, views::Vec<const double> qupst,
                    views::Vec<const double> tups, int nudt, int& ndx, int il, int numbernodes, bool usenumbernodes,
@@ -147,6 +168,32 @@ void kwaveflowgrid(double dt, double& dtmin, double tedur, views::Vec<const doub
 // Size of the router's outflow series: trunc(dt nq / dtmin + 1.5) or 5 nq / 2, the larger;
 // false when it does not fit a count (the caller's allocation error).
 bool kwaveoutflowsize(double dt, int nq, double dtmin, int& jdim2);
+
+// Most work one element's routing may take, in grid nodes times the time steps its outflow
+// series is sized for (an upper estimate of the steps the router takes). The router spends 50
+// to 190 ns on a node in a step (bench_kwave: fine grids and coarse ones), so this is a minute
+// to three at most; a study's grids stay far below it (a year at 5-minute intervals with a
+// smallest step of 10 s on 100 nodes is 3e8), while a million distance increments on a 10 km
+// reach over a day ask for some 1e13, days of work.
+inline constexpr double kKWaveMaxNodeSteps = 1.0e9;
+
+// False, with error kKWaveErrorGridSize and its message, when a grid of ndx nodes over `steps`
+// time steps would take more than that work.
+bool kwavegridfits(int ndx, int steps, int& errornumber, views::Text errormessage);
+
+// Continuity error err (percent of the inflow volume, positive when water is lost) of a
+// routine's own volumes: beyond 1 % either way it becomes warning `number`, whose message is
+// `text` with err to one decimal.
+void kwavecontinuitywarning(double err, std::string_view text, int number, int& errornumber,
+                            views::Text errormessage);
+
+// Error kKWaveErrorInitialFlow for a start flow q that no flow can be (iskwavebadflow), and
+// error kKWaveErrorInflow for an upstream inflow q below zero, each with its message.
+void kwaveinitialflowerror(double q, int& errornumber, views::Text errormessage);
+void kwaveinflowerror(double q, int& errornumber, views::Text errormessage);
+
+// "text v1 v2": a value of each overland-flow plane, as the plane checks report them.
+void kwaveplanemessage(std::string_view text, double v1, double v2, views::Text errormessage);
 
 // Storage of a channel element from its node flows; the upstream end takes the area of the
 // upstream inflow qupstream, the nodes run evenly over the length.

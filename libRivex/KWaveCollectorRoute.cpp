@@ -51,11 +51,13 @@ void dryelement(KWaveElementTable element, int jel, int numbernodes, views::Mat<
 }
 
 // Results of a routed element: its peak, volumes and storage for the subbasin's number of such
-// elements (subbasin area over drained area), its outflow as a depth over its drained area.
-void elementresults(KWaveElementTable element, int jel, double subbasinarea, double dtmin, double celerity,
-                    double peak, double timetopeak, double outflowvolume, double initialvolume, double finalvolume,
-                    double& initialstorage, double& suma) {
-    const double ax = drainedarea(element, jel, subbasinarea);
+// elements (subbasin area over drained area), its outflow as a depth over its drained area. The
+// main channel takes the lateral inflow of the whole subbasin, so whatever its own row says it
+// drains the subbasin, and its volumes are those of the outflow series it delivers.
+void elementresults(KWaveElementTable element, int jel, int numberelements, double subbasinarea, double dtmin,
+                    double celerity, double peak, double timetopeak, double outflowvolume, double initialvolume,
+                    double finalvolume, double& initialstorage, double& suma) {
+    const double ax = jel == numberelements ? subbasinarea : drainedarea(element, jel, subbasinarea);
     const double tmp = subbasinarea / ax;
     element(jel, kwrow::timestep) = dtmin / 60.0;
     element(jel, kwrow::maxcelerity) = celerity;
@@ -104,12 +106,20 @@ void kwavecollectorroutekwave(double dt, double subbasinarea, int numberelements
         const bool last = jel >= numberelements;
         const bool useupstream = last && routeupstream;
         sumq = upstreamvolume(dt, useupstream, upstreaminflow, numberflows, qups);
-        if (noflow(sumqlat, sumq)) {
+        // Returns true when the routing ends with the dry element.
+        auto dry = [&] {
             dryelement(element, jel, numbernodes(jel), finalflowatnode);
-            if (last) return nomainchannelflow(numberflows, outflow, errornumber, errormessage);
+            if (last) {
+                nomainchannelflow(numberflows, outflow, errornumber, errormessage);
+                return true;
+            }
             for (int i = 1; i <= nrdt; ++i) qlat(i) = 0.0;
             sumqlat = 0.0;
             tedur = 0.0;
+            return false;
+        };
+        if (noflow(sumqlat, sumq)) {
+            if (dry()) return;
             continue;
         }
 
@@ -129,11 +139,21 @@ void kwavecollectorroutekwave(double dt, double subbasinarea, int numberelements
         kwaveflowgrid(dt, dtmin, tedur, qlat.vec(), tlat.vec(), nrdt, jdim1, qups, tups, nq, numberdx, jel, n,
                       usenumbernodes, initialflow.vec(), sumq, element, errornumber, errormessage);
         if (errornumber >= 11) return;
+        // An inflow too small to show how fast it travels is no flow.
+        if (numberdx == 0) {
+            if (dry()) return;
+            continue;
+        }
 
         int jdim2 = 0;
+        if (!kwaveoutflowsize(dt, nq, dtmin, jdim2)) {
+            errornumber = 11;
+            return;
+        }
+        if (!kwavegridfits(numberdx, jdim2, errornumber, errormessage)) return;
         WorkArray<double> rnoff1;
         WorkArray<double> t1;
-        if (!kwaveoutflowsize(dt, nq, dtmin, jdim2) || !rnoff1.allocate(jdim2) || !t1.allocate(jdim2)) {
+        if (!rnoff1.allocate(jdim2) || !t1.allocate(jdim2)) {
             errornumber = 11;
             return;
         }
@@ -148,7 +168,8 @@ void kwavecollectorroutekwave(double dt, double subbasinarea, int numberelements
         for (int i = 1; i <= n; ++i) finalflowatnode(jel, i) = finalflow(i);
         if (errornumber >= 11) return;
 
-        elementresults(element, jel, subbasinarea, dtmin, cmax, qmk, tmk, smk, suma2, suma1, initialstorage, suma);
+        elementresults(element, jel, numberelements, subbasinarea, dtmin, cmax, qmk, tmk, smk, suma2, suma1,
+                       initialstorage, suma);
 
         if (last) {
             kwavevariabletoconstantinterval(dt, numberflows, ndt, rnoff1.vec(), t1.vec(), outflow);
@@ -259,8 +280,8 @@ void kwavecollectorroutemcunge(double dt, double subbasinarea, int numberelement
         element(jel, kwrow::alpha) = kUndefined;
         element(jel, kwrow::m) = kUndefined;
         element(jel, kwrow::dx) = dx;
-        elementresults(element, jel, subbasinarea, dtmin, maxcelerity, peakoutflow, timetopeak, outflowvolume,
-                       initialvolume, finalvolume, initialstorage, suma);
+        elementresults(element, jel, numberelements, subbasinarea, dtmin, maxcelerity, peakoutflow, timetopeak,
+                       outflowvolume, initialvolume, finalvolume, initialstorage, suma);
         if (last) return;
 
         const double tmpc = nextelementfactor(element, jel, numberelements, subbasinarea);

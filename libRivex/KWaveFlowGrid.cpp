@@ -1,4 +1,5 @@
-// Distance grid of one channel element, and the sizes and storage every channel routing shares.
+// Distance grid of one channel element, and the sizes, storage and checks of size and balance
+// that the kinematic-wave routings share.
 #include <cmath>
 
 #include "KWave.h"
@@ -115,9 +116,8 @@ void kwaveflowgrid(double dt, double& dtmin, double tedur, views::Vec<const doub
 
     peak = std::fmax(qupeak, peak);
     if (!(peak > 0.0)) {
-        // Too little inflow to tell how fast the wave travels.
-        errornumber = kKWaveErrorGrid;
-        appenddoubletostring("Peak flow for kinematic-wave grid is zero or negative:", peak, " ", errormessage);
+        // Too little inflow to tell how fast a wave would travel: no flow to route.
+        ndx = 0;
         return;
     }
     const double a = std::pow(peak / alpha, 1.0 / m);
@@ -171,6 +171,31 @@ double kwavechannelstorage(double length, double alpha, double m, double qupstre
         previous = b;
     }
     return length / (numbernodes - 1) * sum;
+}
+
+bool kwavegridfits(int ndx, int steps, int& errornumber, views::Text errormessage) {
+    if (double(ndx) * double(steps) <= kKWaveMaxNodeSteps) return true;
+    errornumber = kKWaveErrorGridSize;
+    appendintegertostring("Kinematic-wave grid is too large:", ndx, " nodes by", errormessage);
+    appendintegertostring(sv(errormessage), steps, " time steps.", errormessage);
+    return false;
+}
+
+void kwaveinitialflowerror(double q, int& errornumber, views::Text errormessage) {
+    errornumber = kKWaveErrorInitialFlow;
+    appenddoubletostring("Initial flow at node is negative or not finite:", q, " ", errormessage);
+}
+
+void kwaveinflowerror(double q, int& errornumber, views::Text errormessage) {
+    errornumber = kKWaveErrorInflow;
+    appenddoubletostring("Upstream inflow is negative:", q, " ", errormessage);
+}
+
+void kwavecontinuitywarning(double err, std::string_view text, int number, int& errornumber,
+                            views::Text errormessage) {
+    if (!(std::fabs(err) > 1.0)) return;
+    errornumber = number;
+    appenddoubletostring(text, std::round(10.0 * err) / 10.0, " percent of the inflow volume.", errormessage);
 }
 
 }  // namespace rivex

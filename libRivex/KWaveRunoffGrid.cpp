@@ -4,15 +4,11 @@
 #include "Message.h"
 
 namespace rivex {
-namespace {
 
-// Builds "text L1 L2" for a plane value that failed its check.
-void planemessage(const char* text, double v1, double v2, views::Text errormessage) {
+void kwaveplanemessage(std::string_view text, double v1, double v2, views::Text errormessage) {
     appenddoubletostring(text, v1, "", errormessage);
     appenddoubletostring(sv(errormessage), v2, "", errormessage);
 }
-
-}  // namespace
 
 void kwaverunoffgrid(double dt, KWaveElementTable element, int numberexcess, views::Vec<const double> excess1,
                      views::Vec<const double> excess2, views::Vec<const int> numbernodes, bool usenumbernodes,
@@ -32,17 +28,17 @@ void kwaverunoffgrid(double dt, KWaveElementTable element, int numberexcess, vie
     // All three checks run, the last failing one keeps its message. A NaN fails too.
     if (!(l1 > 0.0) || (checked2 && !(l2 > 0.0))) {
         errornumber = 15;
-        planemessage("Length is zero or negative for overland flow plane:", l1, l2, errormessage);
+        kwaveplanemessage("Length is zero or negative for overland flow plane:", l1, l2, errormessage);
     }
     if (!(s1 > 0.0) || (checked2 && !(s2 > 0.0))) {
         errornumber = 15;
-        planemessage("Slope is zero or negative for overland flow plane:", s1, s2, errormessage);
+        kwaveplanemessage("Slope is zero or negative for overland flow plane:", s1, s2, errormessage);
     }
     element(1, kwrow::m) = m;
     element(2, kwrow::m) = m;
     if (!(n1 > 0.0) || (checked2 && !(n2 > 0.0))) {
         errornumber = 15;
-        planemessage("Manning's n is zero or negative for overland flow plane:", n1, n2, errormessage);
+        kwaveplanemessage("Manning's n is zero or negative for overland flow plane:", n1, n2, errormessage);
     } else {
         element(1, kwrow::alpha) = (1.0 / n1) * std::sqrt(s1);
         element(2, kwrow::alpha) = n2 <= 0.0 ? 0.0 : (1.0 / n2) * std::sqrt(s2);

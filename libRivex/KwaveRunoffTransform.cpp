@@ -3,6 +3,7 @@
 // channel to the outlet, with outflow statistics and a volume balance.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ErrorCode.h"
 #include "KWave.h"
@@ -19,6 +20,24 @@ int firstbad(views::Vec<const double> v, int from, int to) {
     for (int i = from; i <= to; ++i)
         if (iskwavebad(v(i))) return i;
     return to + 1;
+}
+
+// Grows a work array to at least n values, keeping its first `keep`; false when it cannot.
+bool growkeeping(WorkArray<double>& a, int n, int keep) {
+    if (a.size() >= n) return true;
+    WorkArray<double> larger(n);
+    if (!larger.ok()) return false;
+    for (int i = 1; i <= keep; ++i) larger(i) = a(i);
+    a = std::move(larger);
+    return true;
+}
+
+// Plane shares, percent of the subbasin: each from 0 to 100, plane 1 (which always exists)
+// above 0, and together the whole subbasin within the half percent that the 99.5 % rule for
+// plane 1 alone leaves open.
+bool sharesvalid(double share1, double share2) {
+    auto share = [](double s) { return s >= 0.0 && s <= 100.0; };
+    return share(share1) && share(share2) && share1 > 0.0 && std::fabs(share1 + share2 - 100.0) <= 0.5;
 }
 
 // What one routed plane hands on.
@@ -50,8 +69,10 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
     // After an error: the main channel's start flow, then undefined outflow and node flows.
     auto errorexit = [&] {
         if (errornumber == 11) errormessage.assign("Cannot allocate memory for dynamic arrays.");
-        if (numberflows >= 1)
-            outflow(1) = elementsvalid && numbernodes(ne) >= 1 ? initialflowatnode(ne, 1) : kUndefined;
+        if (numberflows >= 1) {
+            const bool start = elementsvalid && numbernodes(ne) >= 1 && !iskwavebadflow(initialflowatnode(ne, 1));
+            outflow(1) = start ? initialflowatnode(ne, 1) : kUndefined;
+        }
         for (int i = 2; i <= numberflows; ++i) outflow(i) = kUndefined;
         if (elementsvalid)
             for (int e = 1; e <= ne; ++e)
@@ -74,6 +95,28 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
     const bool plane2 = kwaveplane2exists(element);
     for (int e = 1; e <= ne; ++e) {
         if ((e != 2 || plane2) && numbernodes(e) < 1) return counterror("Number of nodes is less than one:", numbernodes(e));
+    }
+    if (!sharesvalid(element(1, kwrow::area), element(2, kwrow::area))) {
+        errornumber = kKWaveErrorShares;
+        kwaveplanemessage("Share of subbasin is invalid for overland flow plane:", element(1, kwrow::area),
+                          element(2, kwrow::area), errormessage);
+        return errorexit();
+    }
+    // Start flows of every element routed, and the upstream inflow, must be flows.
+    for (int e = 1; e <= ne; ++e) {
+        if (e == 2 && !plane2) continue;
+        for (int j = 1; j <= numbernodes(e); ++j) {
+            if (iskwavebadflow(initialflowatnode(e, j))) {
+                kwaveinitialflowerror(initialflowatnode(e, j), errornumber, errormessage);
+                return errorexit();
+            }
+        }
+    }
+    for (int i = 1; routeupstream && i <= numberflows; ++i) {
+        if (upstreaminflow(i) < 0.0 && !iskwavebad(upstreaminflow(i))) {
+            kwaveinflowerror(upstreaminflow(i), errornumber, errormessage);
+            return errorexit();
+        }
     }
 
     const double dt = double(float(timeinterval) * 60.0f);
@@ -144,6 +187,8 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
         errornumber = 11;
         return errorexit();
     }
+    if (!kwavegridfits(numberdx1, jdim, errornumber, errormessage)) return errorexit();
+    if (portion2 > 0.0 && !kwavegridfits(numberdx2, jdim, errornumber, errormessage)) return errorexit();
     WorkArray<double> runoff(jdim);
     WorkArray<double> t(jdim);
     if (!runoff.ok() || !t.ok()) {
@@ -268,24 +313,37 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
                 return errorexit();
         }
 
-        // Widths of the planes along element 3, and their merged outflow per unit width.
+        // Widths of the planes along element 3, and their merged outflow per unit width. The
+        // water left on the planes is that of the whole subbasin, as their start storage and
+        // the excess are: their widths over all of it.
         element3area();
         const double asze = 1.0e6 * element(3, kwrow::area);
         const double area1 = share1 * asze / 100.0;
         const double el1 = area1 / element(1, kwrow::length);
+        const double subbasin = 1.0e6 * subbasinarea;
+        const double full1 = share1 * subbasin / 100.0 / element(1, kwrow::length);
         double el3 = el1;
         if (portion2 > 0.0) {
             const double el2 = (asze - area1) / element(2, kwrow::length);
+            const double full2 = (subbasin - share1 * subbasin / 100.0) / element(2, kwrow::length);
             el3 = el1 * share1 / 100.0 + el2 * share2 / 100.0;
-            suma = run1.suma * el1 + run2.suma * el2;
+            suma = run1.suma * full1 + run2.suma * full2;
+            // The merged series never holds more points than the two together.
+            const int kq = run1.nrdt + run2.nrdt;
+            if (!growkeeping(rnoff1, kq, run1.nrdt) || !growkeeping(t1, kq, run1.nrdt) ||
+                !growkeeping(rnoff2, kq, run2.nrdt) || !growkeeping(t2, kq, run2.nrdt) ||
+                !growkeeping(runoff, kq, 0) || !growkeeping(t, kq, 0)) {
+                errornumber = 11;
+                return errorexit();
+            }
             const double dtmerge = std::fmin(element(1, kwrow::timestep), element(2, kwrow::timestep)) * 60.0;
             int ndta = run1.nrdt;
             int ndtb = run2.nrdt;
-            kwavecombinetime(dtmerge, jdim, ndta, ndtb, nrdt, rnoff1.vec(), rnoff2.vec(), runoff.vec(), run1.smk,
+            kwavecombinetime(dtmerge, kq, ndta, ndtb, nrdt, rnoff1.vec(), rnoff2.vec(), runoff.vec(), run1.smk,
                              run2.smk, t1.vec(), t2.vec(), t.vec(), errornumber, errormessage);
             for (int j = 1; j <= nrdt; ++j) runoff(j) = (el1 / el3) * rnoff1(j) + (el2 / el3) * rnoff2(j);
         } else {
-            suma = run1.suma * el1;
+            suma = run1.suma * full1;
             nrdt = run1.nrdt;
             for (int j = 1; j <= nrdt; ++j) {
                 t(j) = t1(j);
@@ -296,13 +354,13 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
         if (!channellengths()) return errorexit();
 
         // Lateral inflow of element 3 per metre of its length: rates for Muskingum-Cunge, a
-        // running volume for the kinematic wave.
+        // running volume for the kinematic wave. The planes' outflow at the start is part of
+        // it: after a warm start they drain from the first moment.
         const double perlength = el3 / element(3, kwrow::length);
         if (usemuskcunge) {
-            runoff(1) = 0.0;
             for (int j = 1; j <= nrdt; ++j) runoff(j) = runoff(j) * perlength;
         } else {
-            double previous = 0.0;
+            double previous = runoff(1);
             runoff(1) = 0.0;
             for (int j = 2; j <= nrdt; ++j) {
                 const double r = runoff(j);
@@ -336,8 +394,8 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
     } else {
         kwavecollectorroutekwave(dt, subbasinarea, ne, element, elementshape, routeupstream, upstream, numbernodes,
                                  usenumbernodes, initialflowatnode, finalflowatnode, numberflows, outflow, tdur,
-                                 finaltime, initialstorage, suma, sumq, tedur, runoff.vec(), t.vec(), nrdt, jdim,
-                                 qups.vec(), tups.vec(), nq, errornumber, errormessage);
+                                 finaltime, initialstorage, suma, sumq, tedur, runoff.vec(), t.vec(), nrdt,
+                                 runoff.size(), qups.vec(), tups.vec(), nq, errornumber, errormessage);
     }
     if (errornumber >= 11) return errorexit();
 
@@ -389,6 +447,12 @@ void kwaverunofftransform(int timeinterval, double subbasinarea, int numbereleme
     flowvolumes(3) = tsmk;
     flowvolumes(4) = storagechange;
     flowvolumes(5) = err;
+    // The balance of a run whose main channel carried a wave, raised last so that it replaces an
+    // earlier warning; a run with no flow to route (the main channel's celerity still 0) has
+    // said so already, and a Muskingum-Cunge channel that lost water has said where.
+    if (!isundefineddbl(err) && element(ne, kwrow::maxcelerity) > 0.0 && errornumber != kKWaveWarningChannelBalance)
+        kwavecontinuitywarning(err, "Kinematic-wave transform continuity error is", kKWaveWarningTransformBalance,
+                               errornumber, errormessage);
 
     if (!(totalarea > 0.0)) smi = kUndefined;
     outflowstatistics(1) = double(timeinterval);

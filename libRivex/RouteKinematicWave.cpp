@@ -40,6 +40,29 @@ void routekinematicwave(int timeinterval, double channellength, double channelsl
         return finish();
     }
 
+    // A start flow that no flow can be, or an inflow below zero: nothing can be routed, and
+    // nothing of the run is known.
+    auto refuse = [&] {
+        for (int i = 1; i <= numberflows; ++i) outflow(i) = kUndefined;
+        for (int j = 1; j <= numbernodes; ++j) finalflowatnode(j) = kUndefined;
+        for (double* v : {&dtn, &dx, &peakoutflow, &timetopeak, &maxcelerity, &initialvolume, &finalvolume,
+                          &inflowvolume, &outflowvolume})
+            *v = kUndefined;
+        finish();
+    };
+    for (int j = 1; j <= numbernodes; ++j) {
+        if (iskwavebadflow(initialflowatnode(j))) {
+            kwaveinitialflowerror(initialflowatnode(j), errornumber, errormessage);
+            return refuse();
+        }
+    }
+    for (int i = 1; i <= numberflows; ++i) {
+        if (inflow(i) < 0.0 && !iskwavebad(inflow(i))) {
+            kwaveinflowerror(inflow(i), errornumber, errormessage);
+            return refuse();
+        }
+    }
+
     const double dt = double(float(timeinterval) * 60.0f);
     const double tdur = double(float(numberflows - 1)) * dt;
     const double finaltime = tdur;
@@ -115,7 +138,7 @@ void routekinematicwave(int timeinterval, double channellength, double channelsl
         if (iskwavebad(inflow(1))) initialvolume = kUndefined;
     };
 
-    if (sumqlat < double(1.0e-5f) && sumq < double(1.0e-5f)) {
+    auto noflow = [&] {
         errornumber = 1;
         errormessage.assign("No flow to route in channel; outflow is zero.");
         for (int i = 1; i <= numberflows; ++i) outflow(i) = 0.0;
@@ -126,8 +149,9 @@ void routekinematicwave(int timeinterval, double channellength, double channelsl
         finalvolume = 0.0;
         initialvolume = 0.0;
         markundefined();
-        return finish();
-    }
+        finish();
+    };
+    if (sumqlat < double(1.0e-5f) && sumq < double(1.0e-5f)) return noflow();
 
     double alpha = 0.0;
     double ms = 0.0;
@@ -142,11 +166,18 @@ void routekinematicwave(int timeinterval, double channellength, double channelsl
                   numberflows, numberdx, 1, numbernodes, usenumbernodes, initialflowatnode, sumq, element, errornumber,
                   errormessage);
     if (errornumber >= 11) return finish();
+    // An inflow too small to show how fast it travels is no flow.
+    if (numberdx == 0) return noflow();
 
     int jdim2 = 0;
+    if (!kwaveoutflowsize(dt, numberflows, dtmin, jdim2)) {
+        errornumber = 11;
+        return finish();
+    }
+    if (!kwavegridfits(numberdx, jdim2, errornumber, errormessage)) return finish();
     WorkArray<double> rnoff1;
     WorkArray<double> t1;
-    if (!kwaveoutflowsize(dt, numberflows, dtmin, jdim2) || !rnoff1.allocate(jdim2) || !t1.allocate(jdim2)) {
+    if (!rnoff1.allocate(jdim2) || !t1.allocate(jdim2)) {
         errornumber = 11;
         return finish();
     }
@@ -178,6 +209,14 @@ void routekinematicwave(int timeinterval, double channellength, double channelsl
     finalvolume = suma1;
     kwavevariabletoconstantinterval(dt, numberflows, ndt, rnoff1.vec(), t1.vec(), outflow);
     markundefined();
+
+    // The reach's own balance: upstream and lateral inflow against outflow and storage change.
+    const double totalinflow = sumq + channellength * (qlat(numberflows) - qlat(1));
+    if (firstbad > numberflows && totalinflow > 0.0) {
+        const double err = 100.0 * (1.0 - (outflowvolume + finalvolume - initialvolume) / totalinflow);
+        kwavecontinuitywarning(err, "Kinematic-wave routing continuity error is", kKWaveWarningReachBalance,
+                               errornumber, errormessage);
+    }
     finish();
 }
 

@@ -59,7 +59,7 @@ private:
         const int* source;
     };
     static constexpr int kMaxPins = 16;
-    static constexpr int kMaxStrings = 4;
+    static constexpr int kMaxStrings = 5;
 
     void* pin(jarray a, bool isDouble, const int* source, jsize& length);
     void unpin(bool storeOutputs);

@@ -1,7 +1,8 @@
 // A stand-in JNI environment for driving bridges without a JVM: arrays handed out as copies (as
 // HotSpot does), a pin that can be made to fail as an out-of-memory pin does, pending exceptions,
-// and a StringBuffer that records what is appended to it. Only the functions the bridges use
-// are filled in; any other one is a null pointer and ends the test at once.
+// object arrays and array regions, and a StringBuffer that records what is appended to it. Only
+// the functions the bridges use are filled in; any other one is a null pointer and ends the test
+// at once.
 #pragma once
 
 #include <jni.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <deque>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -16,11 +18,14 @@
 
 namespace fakejni {
 
-// A Java array of doubles or ints; the bridge sees it through jdoubleArray / jintArray.
+// A Java array of doubles, ints or objects; the bridge sees it through jdoubleArray / jintArray
+// / jobjectArray.
 struct Array {
     std::vector<jdouble> d;
     std::vector<jint> i;
+    std::vector<jobject> o;
     bool isDouble = true;
+    bool isObject = false;
 
     static Array doubles(std::vector<jdouble> v) {
         Array a;
@@ -33,8 +38,17 @@ struct Array {
         a.isDouble = false;
         return a;
     }
+    static Array objects(std::vector<jobject> v) {
+        Array a;
+        a.o = std::move(v);
+        a.isDouble = false;
+        a.isObject = true;
+        return a;
+    }
     jdoubleArray jd() { return reinterpret_cast<jdoubleArray>(this); }
     jintArray ji() { return reinterpret_cast<jintArray>(this); }
+    jobjectArray jo() { return reinterpret_cast<jobjectArray>(this); }
+    jobject obj() { return reinterpret_cast<jobject>(this); }
 };
 
 // A Java string; the bridge sees it through jstring and reads its modified UTF-8 bytes.
@@ -55,7 +69,24 @@ public:
         fns_.GetArrayLength = [](JNIEnv* e, jarray a) -> jsize {
             const Array& x = *reinterpret_cast<Array*>(a);
             (void)e;
-            return static_cast<jsize>(x.isDouble ? x.d.size() : x.i.size());
+            return static_cast<jsize>(x.isObject ? x.o.size() : x.isDouble ? x.d.size() : x.i.size());
+        };
+        fns_.GetObjectArrayElement = [](JNIEnv*, jobjectArray a, jsize index) -> jobject {
+            return reinterpret_cast<Array*>(a)->o.at(static_cast<std::size_t>(index));
+        };
+        fns_.DeleteLocalRef = [](JNIEnv*, jobject) {};
+        fns_.GetIntArrayRegion = [](JNIEnv* e, jintArray a, jsize start, jsize len, jint* buf) {
+            const Array& x = *reinterpret_cast<Array*>(a);
+            std::copy(x.i.begin() + start, x.i.begin() + start + len, buf);
+            if (of(e).afterIntRegion) of(e).afterIntRegion();
+        };
+        fns_.GetDoubleArrayRegion = [](JNIEnv*, jdoubleArray a, jsize start, jsize len, jdouble* buf) {
+            const Array& x = *reinterpret_cast<Array*>(a);
+            std::copy(x.d.begin() + start, x.d.begin() + start + len, buf);
+        };
+        fns_.SetDoubleArrayRegion = [](JNIEnv*, jdoubleArray a, jsize start, jsize len, const jdouble* buf) {
+            Array& x = *reinterpret_cast<Array*>(a);
+            std::copy(buf, buf + len, x.d.begin() + start);
         };
         fns_.GetDoubleArrayElements = [](JNIEnv* e, jdoubleArray a, jboolean* isCopy) -> jdouble* {
             return static_cast<jdouble*>(of(e).pin(reinterpret_cast<Array*>(a), true, isCopy));
@@ -124,6 +155,9 @@ public:
     int pins = 0;
     int outstanding = 0;
     int stringsHeld = 0;  // strings whose bytes were taken and not yet released
+    // Runs after every read of an int array region, as another Java thread writing the array
+    // between the bridge's reads would.
+    std::function<void()> afterIntRegion;
     // Every release: the array and its mode, in order.
     std::vector<std::pair<const Array*, jint>> releases;
     std::string pending;  // class of the pending exception, empty when none

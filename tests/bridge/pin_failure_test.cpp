@@ -4,12 +4,11 @@
 // them. The bridges are reached through their library, as the JVM reaches them.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bridge_library.h"
 #include "fake_jni.h"
 #include "libRivex_BaseflowRecession.h"
 #include "libRivex_Channel8Point.h"
@@ -36,18 +35,7 @@ namespace {
 using fakejni::Array;
 using fakejni::Buffer;
 using fakejni::Jvm;
-
-template <class F>
-F* bridge(const char* name) {
-    static void* lib = dlopen(HYD_RIVEX_BRIDGES, RTLD_NOW | RTLD_LOCAL);
-    if (lib == nullptr) {
-        ADD_FAILURE() << "cannot load " << HYD_RIVEX_BRIDGES << ": " << dlerror();
-        return nullptr;
-    }
-    auto* f = reinterpret_cast<F*>(dlsym(lib, name));
-    if (f == nullptr) ADD_FAILURE() << "no export " << name;
-    return f;
-}
+using fakejni::bridge;
 
 // What a call left in the caller's arrays and string buffer.
 struct Outcome {

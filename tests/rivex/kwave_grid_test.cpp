@@ -306,13 +306,6 @@ TEST(KWaveChannelGrid, Failures) {
          "Channel length is zero or negative: 0.0"},
         {"no inflow at all", [](ChannelGrid&) {}, 13,
          "Programmer Error in KWaveFlowGrid - No runoff from overland flow planes."},
-        // An upstream volume too small for the rise analysis, and no lateral inflow: nothing
-        // tells how fast the wave travels.
-        {"tiny upstream volume",
-         [](ChannelGrid& g) {
-             g.upstream(4, [](double) { return 1.0e-6; });
-         },
-         18, "Peak flow for kinematic-wave grid is zero or negative: -1."},
         // The upstream peak falls in the first lateral interval, where there is no earlier
         // interval to take a lateral rate over.
         {"upstream peak in the first lateral interval",
@@ -372,4 +365,27 @@ TEST(KWaveChannelGrid, GivenNodesSetTheGrid) {
     EXPECT_EQ(g.ndx, 5);
     EXPECT_DOUBLE_EQ(g.element(3, kwrow::dx), 2000.0);
     EXPECT_NEAR(g.dtmin, 2000.0 / celerity(1.5, 1.5, 5.0), 1e-9);
+}
+
+// An upstream volume too small for the rise analysis (0.01 m3 or less) and no lateral inflow:
+// nothing tells how fast a wave would travel, which is no flow to route, not an error.
+TEST(KWaveChannelGrid, InflowTooSmallToShowAWaveIsNoFlow) {
+    struct Case {
+        const char* name;
+        double flow;  // m3/s at every upstream point
+    } cases[] = {
+        {"a micro-litre per second", 1.0e-6},
+        {"just below 0.01 m3 in 30 minutes", 0.0099 / 1800.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelGrid g;
+        g.upstream(4, [&](double) { return c.flow; });
+        ASSERT_GT(g.sumq, 1.0e-10);
+        g.grid();
+        EXPECT_EQ(g.errornumber, 0) << g.msg.trimmed();
+        EXPECT_EQ(g.ndx, 0);
+        EXPECT_EQ(g.element(3, kwrow::dx), -3.0);
+        EXPECT_EQ(g.dtmin, -9.0);
+    }
 }

@@ -158,20 +158,55 @@ TEST(KWaveSeries, CombineTimeDropsPointsNearTheEnd) {
     for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(tnew[i], increments[i]);
 }
 
-TEST(KWaveSeries, CombineTimeTruncatesWhenTheArraysAreFull) {
-    Vd qa = {0, 1, 2, 3}, qb = {0, 1, 2, 3}, qnew(4), tnew(4);
-    Vd ta = {0, 10, 10, 10}, tb = {0, 15, 15, 15};
-    int na = 4, nb = 4, n = 0, errornumber = 0;
-    MessageBuffer msg;
-    kwavecombinetime(1.0, 4, na, nb, n, out(qa), out(qb), out(qnew), 30.0, 30.0, out(ta), out(tb), out(tnew),
-                     errornumber, msg.text());
-    EXPECT_EQ(errornumber, 6);
-    EXPECT_TRUE(msg.holds("Programmer Error: Array is too small for combined overland flow hydrographs.\n"
-                          "Resulting overland flow hydrograph is truncated."));
-    EXPECT_EQ(n, 4);
-    EXPECT_EQ(na, 4);
-    EXPECT_EQ(nb, 4);
-    EXPECT_EQ(tnew, (Vd{0, 10, 5, 5}));
+// The merged series never holds more points than the two series together: with arrays of
+// that size (as the subbasin transform gives them) nothing is cut, however the points of the
+// two interleave, and each series keeps its own volume.
+TEST(KWaveSeries, CombineTimeFitsTheTwoSeriesTogether) {
+    struct Case {
+        const char* name;
+        Vd ta, tb;     // increments
+        Vd merged;     // increments of the merged base
+    } cases[] = {
+        // a at (0, 10, 20, 30), b at (0, 15, 30): the end is one point.
+        {"shared end", {0, 10, 10, 10}, {0, 15, 15}, {0, 10, 5, 5, 10}},
+        // a at (0, 10, 20, 30, 40), b at (0, 5, 15, 25, 40): every other point its own.
+        {"interleaved", {0, 10, 10, 10, 10}, {0, 5, 10, 10, 15}, {0, 5, 5, 5, 5, 5, 5, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int na = static_cast<int>(c.ta.size()), nb = static_cast<int>(c.tb.size()), n = 0;
+        const int kq = na + nb;
+        Vd qa(static_cast<std::size_t>(kq), 0.0), qb = qa, qnew = qa, tnew = qa, ta = qa, tb = qa;
+        Vd absa(c.ta.size()), absb(c.tb.size());
+        for (std::size_t i = 0; i < c.ta.size(); ++i) {
+            ta[i] = c.ta[i];
+            absa[i] = (i == 0 ? 0.0 : absa[i - 1]) + c.ta[i];
+            qa[i] = 1.0 + static_cast<double>(i);
+        }
+        for (std::size_t i = 0; i < c.tb.size(); ++i) {
+            tb[i] = c.tb[i];
+            absb[i] = (i == 0 ? 0.0 : absb[i - 1]) + c.tb[i];
+            qb[i] = 2.0 * static_cast<double>(i);
+        }
+        const double va = volume(qa, absa, na), vb = volume(qb, absb, nb);
+        int errornumber = 0;
+        MessageBuffer msg;
+        kwavecombinetime(1.0, kq, na, nb, n, out(qa), out(qb), out(qnew), va, vb, out(ta), out(tb), out(tnew),
+                         errornumber, msg.text());
+        EXPECT_EQ(errornumber, 0) << msg.trimmed();
+        ASSERT_EQ(n, static_cast<int>(c.merged.size()));
+        EXPECT_EQ(na, n);
+        EXPECT_EQ(nb, n);
+        Vd abs(c.merged.size());
+        for (std::size_t i = 0; i < c.merged.size(); ++i) {
+            EXPECT_DOUBLE_EQ(tnew[i], c.merged[i]) << i;
+            abs[i] = (i == 0 ? 0.0 : abs[i - 1]) + c.merged[i];
+        }
+        // Each series is linear between its own points, which all stay: both keep their
+        // volumes without a rescale.
+        EXPECT_NEAR(volume(qa, abs, n), va, 1e-9 * va);
+        EXPECT_NEAR(volume(qb, abs, n), vb, 1e-9 * vb);
+    }
 }
 
 TEST(KWaveSeries, VariableToConstantInterval) {

@@ -1,5 +1,6 @@
 // Kinematic-wave routing of a reach: failures and what they leave, the no-flow path, steady
-// flow against its closed-form storage, the volume balance of every run, undefined inputs.
+// flow against its closed-form storage, the volume balance of every run, undefined inputs, start
+// flows and inflows that no flow can be, a shock's balance, grids too large to route.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "KWave.h"
+#include "Message.h"
 #include "rivex_test_support.h"
 
 using namespace rivex;
@@ -218,6 +220,7 @@ TEST(RouteKinematicWave, UndefinedInputEndsTheDefinedResults) {
     } cases[] = {
         {"undefined inflow", false, 20, U},
         {"NaN inflow", false, 35, kNaN},
+        {"infinite inflow", false, 25, HUGE_VAL},
         {"Java missing lateral", true, 12, -3.4028234663852886E38},
         {"NaN lateral", true, 40, kNaN},
     };
@@ -249,4 +252,148 @@ TEST(RouteKinematicWave, UndefinedInputEndsTheDefinedResults) {
     const Routed o = route(r);
     for (double v : o.outflow) EXPECT_EQ(v, U);
     EXPECT_EQ(o.initialvolume, U);
+}
+
+namespace {
+
+// A triangular flood from 10 to 200 and back to 10 m3/s over 8 hours, then 10 m3/s, at
+// 15-minute intervals over `hours`.
+Vd triangle(int hours) {
+    Vd q;
+    for (int i = 0; i <= hours * 4; ++i) {
+        const double h = i / 4.0;
+        q.push_back(h <= 4.0 ? 10.0 + 47.5 * h : h <= 8.0 ? 200.0 - 47.5 * (h - 4.0) : 10.0);
+    }
+    return q;
+}
+
+}  // namespace
+
+TEST(RouteKinematicWave, StartFlowsAndInflowsThatNoFlowCanBeAreRefused) {
+    struct Case {
+        const char* name;
+        bool oninflow;
+        int index;  // 1-based
+        double value;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"NaN start flow", false, 2, kNaN, packed(36, 20, 4), "Initial flow at node is negative or not finite: NaN"},
+        {"negative start flow", false, 1, -2.0, packed(36, 20, 4),
+         "Initial flow at node is negative or not finite: -2."},
+        {"infinite start flow", false, 3, HUGE_VAL, packed(36, 20, 4),
+         "Initial flow at node is negative or not finite: Infinity"},
+        {"undefined start flow", false, 3, U, packed(36, 20, 4),
+         "Initial flow at node is negative or not finite: -1.0000E+38"},
+        {"negative inflow", true, 5, -0.5, packed(36, 21, 4), "Upstream inflow is negative: -0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reach r;
+        (c.oninflow ? r.inflow : r.initial)[static_cast<std::size_t>(c.index - 1)] = c.value;
+        const Routed o = route(r);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_TRUE(o.msg.holds(c.message)) << o.msg.trimmed();
+        // Nothing of the run is known.
+        for (double v : o.outflow) EXPECT_EQ(v, U);
+        for (double v : o.finalflow) EXPECT_EQ(v, U);
+        for (double v : {o.dtn, o.dx, o.peak, o.timetopeak, o.celerity, o.initialvolume, o.finalvolume,
+                         o.inflowvolume, o.outflowvolume})
+            EXPECT_EQ(v, U);
+    }
+}
+
+// An inflow whose volume is too small to show how fast it travels (no lateral inflow, at most
+// 0.01 m3 over the run) is no flow, as one below 1e-5 m3 is.
+TEST(RouteKinematicWave, FlowTooSmallToRouteIsNoFlow) {
+    for (double q : {1.0e-9, 1.0e-7}) {
+        SCOPED_TRACE(q);
+        Reach r;
+        r.inflow.assign(r.inflow.size(), q);
+        r.initial.assign(3, q);
+        ASSERT_GT(q * 72 * 600.0, 1.0e-5);
+        const Routed o = route(r);
+        EXPECT_EQ(o.code, packed(36, 1, 2));
+        EXPECT_TRUE(o.msg.holds("No flow to route in channel; outflow is zero.")) << o.msg.trimmed();
+        for (double v : o.outflow) EXPECT_EQ(v, 0.0);
+        for (double v : o.finalflow) EXPECT_EQ(v, 0.0);
+        for (double v : {o.peak, o.timetopeak, o.outflowvolume, o.finalvolume, o.initialvolume}) EXPECT_EQ(v, 0.0);
+    }
+}
+
+// A triangular flood through a 20 m rectangle at slope 0.001. Over a short reach no shock forms
+// (the peak's characteristic catches the base flow's only after some 25 km), so the peak
+// arrives whole after L / c(200 m3/s), and the volumes balance. Further down a shock forms:
+// the scheme keeps the whole peak and makes water, and says by how much from its own volumes.
+TEST(RouteKinematicWave, ShockThatMakesWaterIsReported) {
+    // Wide-rectangle Manning, Q = sqrt(S) / (n b^(2/3)) A^(5/3): celerity 5/3 Q / A.
+    const double alpha = std::sqrt(0.001) / (0.035 * std::pow(20.0, 2.0 / 3.0));
+    const double c200 = 5.0 / 3.0 * 200.0 / std::pow(200.0 / alpha, 0.6);
+    struct Case {
+        double length;
+        bool warned;
+    } cases[] = {{5000.0, false}, {100000.0, true}, {200000.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        Reach r;
+        r.interval = 15;
+        r.length = c.length;
+        r.n = 0.035;
+        r.shape = "RECT";
+        r.width = 20.0;
+        r.sideslope = 0.0;
+        r.inflow = triangle(72);
+        r.lateral.assign(r.inflow.size(), 0.0);
+        r.initial.assign(5, 10.0);
+        const Routed o = route(r);
+        const double err =
+            100.0 * (1.0 - (o.outflowvolume + o.finalvolume - o.initialvolume) / o.inflowvolume);
+        EXPECT_NEAR(o.inflowvolume, trapezoids(r.inflow, 900.0), 1e-9 * o.inflowvolume);
+        if (c.warned) {
+            EXPECT_EQ(o.code, packed(36, 6, 2));
+            EXPECT_LT(err, -1.0);
+            // The percentage to one decimal, as the message builders write numbers.
+            char p[16];
+            const int np = formatmessagedouble(std::round(10.0 * err) / 10.0, p);
+            EXPECT_TRUE(o.msg.holds("Kinematic-wave routing continuity error is " + std::string(p, np) +
+                                    " percent of the inflow volume."))
+                << o.msg.trimmed();
+        } else {
+            EXPECT_EQ(o.code, 0) << o.msg.trimmed();
+            EXPECT_LE(std::fabs(err), 1.0);
+            EXPECT_NEAR(o.peak, 200.0, 3.0);
+            EXPECT_NEAR(o.timetopeak, 240.0 + c.length / c200 / 60.0, 15.0);
+        }
+        // The results stand.
+        for (double v : o.outflow) EXPECT_TRUE(v >= 0.0 && v <= o.peak * (1.0 + 1e-9));
+        EXPECT_GT(o.peak, 150.0);
+    }
+}
+
+// A grid that would take hours is refused before anything is routed.
+TEST(RouteKinematicWave, GridTooLargeIsRefused) {
+    struct Case {
+        const char* name;
+        int increments, nodes;
+        bool usenodes;
+        const char* message;
+    } cases[] = {
+        {"a million increments", 1000000, 3, false, "Kinematic-wave grid is too large: 1000001 nodes by "},
+        {"100,000 given nodes", 1, 100000, true, "Kinematic-wave grid is too large: 100000 nodes by "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reach r;
+        r.minincrements = c.increments;
+        r.usenodes = c.usenodes;
+        r.initial.assign(static_cast<std::size_t>(c.nodes), r.inflow[0]);
+        const Routed o = route(r);
+        EXPECT_EQ(o.code, packed(36, 22, 4));
+        const std::string m = o.msg.trimmed();
+        EXPECT_EQ(m.rfind(c.message, 0), 0u) << m;
+        EXPECT_EQ(m.substr(m.size() - 12), " time steps.") << m;
+        // As after the routine's other errors, what was not computed keeps the caller's value.
+        for (double v : o.outflow) EXPECT_EQ(v, kUnset);
+        for (double v : {o.dtn, o.dx, o.peak, o.finalvolume, o.outflowvolume}) EXPECT_EQ(v, kUnset);
+    }
 }

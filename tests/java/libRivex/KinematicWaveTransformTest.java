@@ -130,6 +130,16 @@ class KinematicWaveTransformTest {
                 Arrays.fill(s.excess1, 0);
                 Arrays.fill(s.excess2, 0);
             }, code(34, 1, 2), "No flow to route in main channel; outflow is zero."),
+            new Case("shares", s -> s.rows[3][1] = 30, code(34, 23, 4),
+                    "Share of subbasin is invalid for overland flow plane: 60. 30."),
+            new Case("NaN start flow on plane 1", s -> s.initial[5] = Double.NaN, code(34, 20, 4),
+                    "Initial flow at node is negative or not finite: NaN"),
+            new Case("negative upstream inflow", s -> {
+                s.routeUpstream = true;
+                Arrays.fill(s.upstream, 5);
+                s.upstream[9] = -0.5;
+            }, code(34, 21, 4), "Upstream inflow is negative: -0.5"),
+            new Case("grid too large", s -> s.rows[4][3] = 1e6, code(34, 22, 4), null),
         };
         for (Case c : cases) {
             Subbasin s = new Subbasin().with(c.setup);
@@ -137,7 +147,12 @@ class KinematicWaveTransformTest {
             s.initial[4] = 0.5;  // main channel, node 1
             s.run();
             assertEquals(c.code, s.err[0], c.name);
-            assertEquals("before|" + c.message, s.msg.toString(), c.name);
+            if (c.message != null) {
+                assertEquals("before|" + c.message, s.msg.toString(), c.name);
+            } else {
+                assertTrue(s.msg.toString().startsWith("before|Kinematic-wave grid is too large: 1000001 nodes by "),
+                        s.msg.toString());
+            }
             if ((c.code & 7) == 4) {
                 assertEquals(s.elements == 5 ? 0.5 : UNDEF, s.outflow[0], 0.0, c.name);
                 for (int i = 1; i < s.outflow.length; i++) assertEquals(UNDEF, s.outflow[i], 0.0, c.name);

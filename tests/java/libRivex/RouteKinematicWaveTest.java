@@ -107,6 +107,57 @@ class RouteKinematicWaveTest {
     }
 
     @Test
+    void startFlowsAndInflowsThatNoFlowCanBeLeaveNothingKnown() {
+        record Case(String name, Consumer<Reach> setup, int code, String message) {}
+        Case[] cases = {
+            new Case("NaN start flow", r -> r.flowAtNode[1] = Double.NaN, code(36, 20, 4),
+                    "Initial flow at node is negative or not finite: NaN"),
+            new Case("negative start flow", r -> r.flowAtNode[0] = -3, code(36, 20, 4),
+                    "Initial flow at node is negative or not finite: -3."),
+            new Case("negative inflow", r -> r.inflow[4] = -0.5, code(36, 21, 4), "Upstream inflow is negative: -0.5"),
+        };
+        for (Case c : cases) {
+            Reach r = new Reach().with(c.setup).run();
+            assertEquals(c.code, r.err[0], c.name);
+            assertEquals(c.message, r.msg.toString(), c.name);
+            for (double v : r.outflow) assertEquals(-1.0E38, v, 0.0, c.name);
+            for (double v : r.finalFlowAtNode) assertEquals(-1.0E38, v, 0.0, c.name);
+            for (double v : r.scalars()) assertEquals(-1.0E38, v, 0.0, c.name);
+        }
+    }
+
+    @Test
+    void shockThatMakesWaterIsAWarningWithItsResults() {
+        // A triangular flood of 10 to 200 and back over 8 hours through 100 km of a 20 m
+        // rectangle: the scheme keeps the whole peak where a shock forms, and makes water.
+        Reach r = new Reach().with(x -> {
+            x.length = 100000;
+            x.slope = 0.001;
+            x.n = 0.035;
+            x.shape = "RECT";
+            x.width = 20;
+            x.sideSlope = 0;
+            x.flowAtNode = new double[] {10, 10, 10};
+            x.inflow = new double[145];
+            for (int i = 0; i < x.inflow.length; i++) {
+                double h = i / 4.0;
+                x.inflow[i] = h <= 4 ? 10 + 47.5 * h : h <= 8 ? 200 - 47.5 * (h - 4) : 10;
+            }
+            x.lateral = new double[145];
+            x.outflow = filled(145);
+        }).run();
+        assertEquals(code(36, 6, 2), r.err[0], r.msg.toString());
+        double err = 100 * (1 - (r.outflowVolume[0] + r.finalVolume[0] - r.initialVolume[0]) / r.inflowVolume[0]);
+        assertTrue(err < -1, String.valueOf(err));
+        // The message gives the routine's own balance to one decimal.
+        String m = r.msg.toString();
+        String head = "Kinematic-wave routing continuity error is ", tail = " percent of the inflow volume.";
+        assertTrue(m.startsWith(head) && m.endsWith(tail), m);
+        assertEquals(err, Double.parseDouble(m.substring(head.length(), m.length() - tail.length())), 0.05, m);
+        for (double v : r.outflow) assertTrue(v >= 0 && v <= r.peak[0] * (1 + 1e-9), String.valueOf(v));
+    }
+
+    @Test
     void steadyFlowPassesUnchangedAndKeepsItsStorage() {
         Reach r = new Reach().with(x -> {
             Arrays.fill(x.inflow, 12);
