@@ -414,38 +414,21 @@ void culvert_clv(const job_c_struc& job_c, clvrt_i_struc& clvrt_i, clvrt_c_struc
         return !(p.eg_depth > wsel_ds - clvrt_i.el_dn);
     };
 
-    // An inlet-controlled answer whose outlet energy lies under the tailwater surface cannot
-    // stand: the submerged outlet governs, so solve again under outlet control.
+    // An inlet-controlled answer whose outlet energy lies under the tailwater surface is solved
+    // again under outlet control. The control needing the higher headwater governs, so a
+    // culvert never passes more than either control alone allows: the outlet-control answer
+    // stands only where it passes less than the inlet-control one, which otherwise stays (a
+    // higher tailwater would else lift the discharge from inlet to outlet control).
     if (clvrt_c.ic_oc == 1 && clvrt_i.ic_oc_control == 0 && outlet_drowned()) {
-        const float q_inlet = clvrt_c.qtotal * static_cast<float>(clvrt_i.num);
+        const clvrt_c_struc inlet_c = clvrt_c;
+        const clvrt_o_struc inlet_o = clvrt_o;
         clvrt_i.ic_oc_control = 2;
-        solve(q_inlet, true);
-        if (!outlet_drowned()) {
-            // The outlet-control answer passes more flow, and at that flow the tailwater no
-            // longer covers the outlet energy: neither answer bears out its own control. The
-            // discharge is the flow between them at which the outlet energy reaches the
-            // tailwater surface (drowned below it, free above), found by halving; it moves
-            // with the tailwater alone, so the rating runs on from the outlet-control answers
-            // below it to the inlet-control answers above it without a fall.
-            float q_lo = q_inlet;
-            float q_hi = clvrt_c.qtotal * static_cast<float>(clvrt_i.num);
-            cuv_c_struc cuv_t;
-            float eg = 0.0f;
-            for (int k = 1; k <= culvert_max_halvings; ++k) {
-                const float q_mid = 0.5f * q_lo + 0.5f * q_hi;
-                if (q_mid == q_lo || q_mid == q_hi) break;
-                culvert_clv_get_eg(job_c, cuv_t, clvrt_i, clvrt_c, clvrt_o, eg_us, wsel_us, eg_ds,
-                                   wsel_ds, q_mid, eg, flag);
-                if (outlet_drowned())
-                    q_lo = q_mid;
-                else
-                    q_hi = q_mid;
-            }
-            // The computed record holds the trial of the flow returned.
-            culvert_clv_get_eg(job_c, cuv_t, clvrt_i, clvrt_c, clvrt_o, eg_us, wsel_us, eg_ds,
-                               wsel_ds, q_lo, eg, flag);
-        }
+        solve(inlet_c.qtotal * static_cast<float>(clvrt_i.num), true);
         clvrt_i.ic_oc_control = 0;
+        if (!(clvrt_c.qtotal < inlet_c.qtotal)) {
+            clvrt_c = inlet_c;
+            clvrt_o = inlet_o;
+        }
     }
 }
 

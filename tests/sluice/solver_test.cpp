@@ -15,6 +15,7 @@
 #include "CulvertRecords.h"
 #include "FlowSolver.h"
 #include "InletControl.h"
+#include "sluice_test_support.h"
 
 using namespace sluice;
 
@@ -70,17 +71,7 @@ clvrt_i_struc prepared(clvrt_i_struc ci) {
 
 // Governing upstream energy of total flow q for the culvert as a computation prepares it.
 float energy_of(const Result& r, Heads h, int control, const clvrt_tab_struc* tab = nullptr) {
-    clvrt_i_struc ci = prepared(r.ci);
-    ci.ic_oc_control = control;
-    ci.tab = tab;
-    job_c_struc job;
-    cuv_c_struc cuv;
-    clvrt_c_struc cc;
-    clvrt_o_struc co;
-    c_flag_struc fl;
-    float eg = 0.0f;
-    culvert_clv_get_eg(job, cuv, ci, cc, co, h.eg_us, h.ws_us, h.eg_ds, h.ws_ds, r.q, eg, fl);
-    return eg;
+    return sluicetest::trial_energy(r.ci, tab, h.eg_us, h.ws_us, h.eg_ds, h.ws_ds, r.q, control);
 }
 
 // A small user section table: a 3 ft wide, 3 ft high rectangle in 0.5 ft rows.
@@ -404,9 +395,12 @@ TEST(Solver, ControlCodesChooseTheControl) {
     EXPECT_EQ(solve(ci, h).q, q2);
 }
 
-TEST(Solver, InletAnswerUnderASubmergedOutletIsSolvedAgainUnderOutletControl) {
+TEST(Solver, SubmergedOutletNeverLiftsAnInletControlledAnswer) {
     // Steep box whose outlet lies deep under the tailwater: at the inlet-control answer the
-    // outlet energy is below the tailwater surface, so outlet control decides.
+    // outlet energy is below the tailwater surface, so the answer is tried again under outlet
+    // control. Outlet control alone passes more (it needs less headwater for the inlet-control
+    // flow), and the control needing the higher headwater governs: the inlet-control answer
+    // stands.
     clvrt_i_struc ci = culvert(2, 4, 4, 100, 110, 100, 0.013f, 8, 1);
     const Heads h{118, 118, 108, 108};
     clvrt_i_struc inlet_only = ci;
@@ -416,12 +410,19 @@ TEST(Solver, InletAnswerUnderASubmergedOutletIsSolvedAgainUnderOutletControl) {
     c_prop_struc p;
     c_hydpar(ri.cc.depth_o, ri.cc.qtotal, prepared(ri.ci), p);
     ASSERT_LE(ri.ci.el_dn_org + p.eg_depth, h.ws_ds);
+    clvrt_i_struc outlet_only = ci;
+    outlet_only.ic_oc_control = 2;
+    const Result ro = solve(outlet_only, h);
+    ASSERT_GT(ro.q, 1.05f * ri.q);
 
     const Result r = solve(ci, h);
-    EXPECT_EQ(r.cc.ic_oc, 2);
+    EXPECT_EQ(r.cc.ic_oc, 1);
     EXPECT_EQ(r.ci.ic_oc_control, 0);  // restored after the outlet-control pass
-    EXPECT_NE(r.q, ri.q);
-    EXPECT_NEAR(energy_of(r, h, 2), h.eg_us, ci.tol);
+    // The computed record is the inlet-control trial of the flow returned.
+    EXPECT_EQ(r.cc.qtotal, r.q);
+    EXPECT_NEAR(r.cc.eg_ic, h.eg_us, ci.tol);
+    EXPECT_NEAR(energy_of(r, h, 1), h.eg_us, ci.tol);
+    EXPECT_LT(energy_of(r, h, 2), h.eg_us);
 }
 
 TEST(Solver, BarrelsShareTheFlow) {
@@ -646,39 +647,43 @@ TEST(Solver, EnergyBelowTheHigherEffectiveInvertGivesNoDischarge) {
     }
 }
 
-TEST(Solver, DrownedOutletThatComesFreeHoldsTheFlowAtWhichItDoes) {
+TEST(Solver, DrownedOutletLeavesTheGoverningAnswerWithinBothControls) {
     // A steep 4 x 4 ft box, 300 ft long with a 12 ft drop, whose outlet stands under 2 ft of
-    // tailwater. The inlet governs, but while the full-barrel velocity head stays below the
-    // 2 ft of submergence the outlet is drowned and outlet control takes over; the outlet-
-    // control flow then frees the outlet again. In between the discharge is the flow at which
-    // the outlet energy D + V^2/2g just reaches the tailwater surface:
-    // Q = A sqrt(2 g (WS_ds - el_dn - D)) = 16 sqrt(64.4 * 2).
+    // tailwater. The inlet governs; while the full-barrel velocity head stays below the 2 ft of
+    // submergence the outlet is drowned at the inlet-control answer, Q < A sqrt(2 g 2 ft) =
+    // 16 sqrt(64.4 * 2) = 181.6 cfs, and the answer is tried under outlet control, which alone
+    // would pass more. Whichever control the outlet's state brings in, the discharge needs no
+    // more than the headwater through either control.
     const clvrt_i_struc ci = culvert(2, 4, 4, 300, 112, 100, 0.013f, 8, 1);
     const float ws = 106.0f;
     const double q_free = 16.0 * std::sqrt(64.4 * 2.0);
-    auto q_at = [&](float us, int control) {
+    auto at = [&](float us, int control) {
         clvrt_i_struc c = ci;
         c.ic_oc_control = control;
-        return solve(c, {us, us, ws, ws}).q;
+        return solve(c, {us, us, ws, ws});
     };
-    for (float us : {119.3f, 119.6f}) {
+    for (float us : {118.6f, 119.3f, 119.6f, 120.4f}) {
         SCOPED_TRACE(us);
-        ASSERT_LT(q_at(us, 1), q_free);  // drowned at the inlet-control answer
-        ASSERT_GT(q_at(us, 2), q_free);  // free at the outlet-control answer
-        EXPECT_NEAR(q_at(us, 0), q_free, 1e-5 * q_free);
+        const Heads h{us, us, ws, ws};
+        const Result inlet = at(us, 1);
+        const Result outlet = at(us, 2);
+        ASSERT_GT(outlet.q, inlet.q);
+        const Result r = at(us, 0);
+        EXPECT_LE(energy_of(r, h, 1), us + ci.tol);
+        EXPECT_LE(energy_of(r, h, 2), us + ci.tol);
+        EXPECT_NEAR(energy_of(r, h, 0), us, ci.tol);
+        if (us < 120.0f) {
+            EXPECT_LT(r.q, q_free);  // drowned at the answer
+        }
     }
-    // Below, the outlet-control answer is drowned itself and stands; above, the inlet-control
-    // answer frees the outlet and stands (each solved from its own start, so the same within
-    // the tolerance on the energy).
-    EXPECT_NEAR(q_at(118.6f, 0), q_at(118.6f, 2), 1e-3 * q_free);
-    EXPECT_NEAR(q_at(120.4f, 0), q_at(120.4f, 1), 1e-3 * q_free);
-    // The rating rises through the whole passage.
+    // The rating rises through the whole passage, and never passes more than inlet control.
     float q_prev = 0.0f;
     for (int k = 0; k <= 120; ++k) {
         const float us = 118.0f + 0.025f * static_cast<float>(k);
-        const float q = q_at(us, 0);
-        EXPECT_GE(q, q_prev) << "headwater " << us;
-        q_prev = q;
+        const Result r = at(us, 0);
+        EXPECT_GE(r.q, q_prev) << "headwater " << us;
+        EXPECT_LE(energy_of(r, {us, us, ws, ws}, 1), us + ci.tol) << "headwater " << us;
+        q_prev = r.q;
     }
 }
 

@@ -133,9 +133,18 @@ class PuxCulvertTest {
     @Test
     void semiEllipseOfEqualHalfAxesIsTheSemicircle() {
         // Rise 3 over a bottom 6 wide: both shapes describe the same barrel, computed by the
-        // ellipse quadratures on one side and the circle formulas on the other.
-        Culvert semiEllipse = with(shape(5), x -> x.controlCode = 2);
-        Culvert semicircle = with(shape(6), x -> x.controlCode = 2);
+        // ellipse quadratures on one side and the circle formulas on the other. With critical
+        // depth at the inlet the flow goes with the energy head to the power 1.5: the default
+        // tolerance of a thousandth of a foot leaves 0.04 % of the flow open, so the energy is
+        // met to a hundred-thousandth of a foot, and the flows differ by what the sections do.
+        Culvert semiEllipse = with(shape(5), x -> {
+            x.controlCode = 2;
+            x.tolerance = 1e-5;
+        });
+        Culvert semicircle = with(shape(6), x -> {
+            x.controlCode = 2;
+            x.tolerance = 1e-5;
+        });
         for (double tw : new double[] {99.5, 101.5, 103.5}) {
             assertRel(q(semicircle, null, 104.6, tw), q(semiEllipse, null, 104.6, tw), 2e-4, "tailwater " + tw);
         }
