@@ -128,6 +128,39 @@ std::string culvert_check(const clvrt_i_struc& clvrt_i, const clvrt_tab_struc* c
                 return pre("section-property table depth ") + num(depth(i)) + " of row " +
                        num(i) + " does not rise above " + num(depth(i - 1)) + " of row " +
                        num(i - 1);
+        // A section that the table can describe: water above the invert has an area, a wetted
+        // perimeter and a surface width, and the area grows as the water rises. Only the invert
+        // (a first row at depth 0) may be dry, and the surface may close to nothing only there
+        // and at the crown (the last row, under a row that has a width).
+        const auto bad = [&](const char* column, float v, int i, const std::string& why) {
+            return pre("section-property table ") + column + " " + num(v) + " of row " + num(i) +
+                   " " + why;
+        };
+        const auto above_invert = [&](int i) { return i > 1 || depth(1) > 0.0f; };
+        const views::Vec<const float>& area = cols[1];
+        const views::Vec<const float>& wp = cols[2];
+        const views::Vec<const float>& tw = cols[3];
+        for (int i = 1; i <= n; ++i) {
+            if (above_invert(i) && !(area(i) > 0.0f))
+                return bad("area", area(i), i, "must be positive above the invert");
+            if (area(i) < 0.0f) return bad("area", area(i), i, "must not be negative");
+            if (i > 1 && area(i) < area(i - 1))
+                return bad("area", area(i), i,
+                           "falls below " + num(area(i - 1)) + " of row " + num(i - 1));
+        }
+        for (int i = 1; i <= n; ++i) {
+            if (above_invert(i) && !(wp(i) > 0.0f))
+                return bad("wetPerimeter", wp(i), i, "must be positive above the invert");
+            if (wp(i) < 0.0f) return bad("wetPerimeter", wp(i), i, "must not be negative");
+        }
+        for (int i = 1; i <= n; ++i) {
+            if (tw(i) < 0.0f) return bad("topWidth", tw(i), i, "must not be negative");
+            const bool invert = !above_invert(i);
+            const bool crown = i == n && i > 1 && tw(i - 1) > 0.0f;
+            if (!(tw(i) > 0.0f) && !invert && !crown)
+                return bad("topWidth", tw(i), i,
+                           "must be positive: only the invert and the crown have no width");
+        }
     }
     return std::string();
 }
