@@ -28,6 +28,14 @@ bool uses_span(int type) {
 // Horizontal run of the barrel; not positive when the length does not exceed the drop.
 float barrel_run(float length, float drop) { return std::sqrt(length * length - drop * drop); }
 
+// Largest flow per barrel a trial evaluates: 500 times the full area, which keeps huge or
+// infinite estimates finite.
+float trial_flow_cap(const clvrt_i_struc& clvrt_i) {
+    c_prop_struc full;
+    c_hydpar(clvrt_i.rise, 1.0f, clvrt_i, full);
+    return 500.0f * full.area;
+}
+
 // Total flow a trial actually evaluated: the trial start caps the flow per barrel at 500 times
 // the full area, and the bracket must hold the flow whose energy it records (an estimate of
 // infinity or 3.4E38 otherwise stays the bracket's high end and the bisection spends its
@@ -263,9 +271,7 @@ void c_eg_beg(float qtotal, cuv_c_struc& cuv_c, clvrt_i_struc& clvrt_i, clvrt_c_
     for (c_flag_group& g : c_flag.group) f_reset(g);
 
     float q = qtotal / static_cast<float>(clvrt_i.num);
-    c_prop_struc full;
-    c_hydpar(clvrt_i.rise, 1.0f, clvrt_i, full);
-    const float q_cap = 500.0f * full.area;  // keeps huge or infinite estimates finite
+    const float q_cap = trial_flow_cap(clvrt_i);
     if (q >= q_cap) q = q_cap;
     clvrt_c.qtotal = q;
     clvrt_c.is_subcrt = cuv_c.is_subcrt;
@@ -528,6 +534,14 @@ void culvert_pux2(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,
         culvert_pux3(job_c, clvrt_i, clvrt_c, eg_us, wsel_us, eg_ds, wsel_ds, clvrt_i.tol,
                      clvrt_i.ntrial);
         const float eg = clvrt_c.ic_oc == 1 ? clvrt_c.eg_ic : clvrt_c.eg_oc;
+        // Ended at the flow limit still short of the upstream energy: no flow the barrel can be
+        // asked to carry balances it, and the limit is no discharge.
+        const float q_cap = trial_flow_cap(clvrt_i);
+        if (clvrt_c.qtotal >= q_cap && eg < eg_us - clvrt_i.tol)
+            throw CulvertFailure("No discharge meets the upstream energy " + num(eg_us) +
+                                 ": the culvert computation reached its limit of 500 times the "
+                                 "full barrel area, " +
+                                 num(q_cap) + " cfs a barrel, which needs only " + num(eg));
         energies_finite = energies_finite && finite(eg);
         total = total + clvrt_c.qtotal * static_cast<float>(clvrt_i.num);
     }

@@ -9,7 +9,8 @@
 //
 // Failures: input that cannot be computed throws std::invalid_argument with the message of
 // culvert_check (culvert_pux2 validates every culvert before solving any); a computation that
-// must be abandoned (a barrel size outside its table, a result that is not a finite number)
+// must be abandoned (a barrel size outside its table, a result that is not a finite number, an
+// upstream energy that no flow up to the trial limit of 500 times the full area balances)
 // throws CulvertFailure. The caller's input records are left as they came.
 #pragma once
 

@@ -13,6 +13,7 @@
 
 #include "CulvertGeometry.h"
 #include "CulvertRecords.h"
+#include "CulvertText.h"
 #include "FlowSolver.h"
 #include "InletControl.h"
 #include "sluice_test_support.h"
@@ -437,13 +438,44 @@ TEST(Solver, BarrelsShareTheFlow) {
     EXPECT_NEAR(r2.cc.qtotal, r1.q, 0.01f * r1.q);
 }
 
-TEST(Solver, TrialFlowIsCappedAt500TimesTheFullArea) {
-    // An upstream energy that no flow up to the cap can reach: the answer is the cap.
+TEST(Solver, EnergyBeyondTheTrialFlowLimitGivesNoDischarge) {
+    // Trial flows stop at 500 times the full area, 8000 cfs a barrel for a 4 x 4 ft box. An
+    // upstream energy that no flow up to that limit reaches has no discharge, rather than the
+    // limit: the computation is abandoned saying so, and the total is left alone.
     clvrt_i_struc ci = culvert(2, 4, 4, 100, 100, 100, 0.013f, 8, 1);
     ci.num_t = 2;
-    const Result r = solve(ci, {1.0e5f, 1.0e5f, 101, 100.8f});
-    EXPECT_EQ(r.cc.qtotal, 500.0f * 16.0f);
-    EXPECT_EQ(r.q, 2.0f * 500.0f * 16.0f);
+    for (float eg_us : {1.0e5f, 1.0e38f}) {
+        SCOPED_TRACE(eg_us);
+        Result r;
+        r.ci = ci;
+        try {
+            culvert_pux(1, views::Vec<clvrt_i_struc>(&r.ci, 1), views::Vec<clvrt_c_struc>(&r.cc, 1),
+                        nullptr, eg_us, eg_us, 101, 100.8f, r.q);
+            ADD_FAILURE() << "no failure, discharge " << r.q;
+        } catch (const CulvertFailure& e) {
+            const std::string msg = e.what();
+            EXPECT_EQ(msg.rfind("No discharge meets the upstream energy " + c_number_text(eg_us) +
+                                    ": the culvert computation reached its limit of 500 times "
+                                    "the full barrel area, 8000 cfs a barrel, which needs only ",
+                                0),
+                      0u)
+                << msg;
+        }
+        EXPECT_EQ(r.q, -1.0f);
+        // The trial at the limit is what was evaluated last.
+        EXPECT_EQ(r.cc.qtotal, 500.0f * 16.0f);
+    }
+    // Short of the energy that the limit itself needs, the discharge stands.
+    Result at_limit;
+    at_limit.ci = ci;
+    at_limit.q = 2.0f * 500.0f * 16.0f;
+    const float e_limit = energy_of(at_limit, {1.0e5f, 1.0e5f, 101, 100.8f}, 0);
+    const float eg_us = 101.0f + 0.98f * (e_limit - 101.0f);
+    const Heads h{eg_us, eg_us, 101, 100.8f};
+    const Result near_limit = solve(ci, h);
+    EXPECT_LT(near_limit.cc.qtotal, 500.0f * 16.0f);
+    EXPECT_GT(near_limit.cc.qtotal, 0.98f * 500.0f * 16.0f);
+    EXPECT_NEAR(energy_of(near_limit, h, 0), eg_us, ci.tol);
 }
 
 TEST(Solver, OneTrialMeansOneFalsePositionStep) {
@@ -487,17 +519,14 @@ TEST(Solver, TrialCountIsBoundedWithoutChangingConvergedResults) {
     EXPECT_EQ(solve(ci, h).q, q50);  // converged long before either limit
 
     // An upstream energy no trial can reach (beyond the energy of the capped flow) never meets
-    // the tolerance: the refinement stops at the bound instead of running on.
+    // the tolerance: the refinement stops at the bound instead of running on, and the
+    // computation ends with its failure at the flow limit.
     clvrt_i_struc cap = culvert(1, 4, 0, 200, 100.4f, 100, 0.013f, 1, 1);
-    cap.ntrial = INT_MAX;
     const Heads far{1.0e5f, 1.0e5f, 101, 100.8f};
-    const Result unbounded = solve(cap, far);
-    cap.ntrial = culvert_max_trials;
-    const Result bounded = solve(cap, far);
-    EXPECT_EQ(unbounded.q, bounded.q);
-    c_prop_struc full;
-    c_hydpar(4.0f, 1.0f, prepared(unbounded.ci), full);
-    EXPECT_EQ(unbounded.q, 500.0f * full.area);
+    for (int n : {INT_MAX, culvert_max_trials}) {
+        cap.ntrial = n;
+        EXPECT_THROW(solve(cap, far), CulvertFailure);
+    }
 }
 
 TEST(Solver, ComputationsKeepNoState) {

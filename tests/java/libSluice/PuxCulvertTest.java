@@ -604,6 +604,23 @@ class PuxCulvertTest {
     }
 
     @Test
+    void energyThatNoFlowUpToTheTrialLimitBalancesIsRefused() {
+        // Trials stop at 500 times the full area (4 ft box: 8000 cfs); an energy beyond what
+        // that flow needs has no discharge, and the limit is not handed back as one.
+        Culvert box = culvert(2, 8, 1, 4, 4);
+        for (double us : new double[] {1e5, 1e38}) {
+            double[] out = {UNTOUCHED};
+            IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                    () -> PuxCulvert.jniPuxCulvert(box, null, us, us, 99.5, 99.5, out));
+            String says = "No discharge meets the upstream energy " + (us == 1e5 ? "1e+05" : "1e+38")
+                    + ": the culvert computation reached its limit of 500 times the full barrel area, 8000 cfs a "
+                    + "barrel, which needs only ";
+            assertTrue(e.getMessage().startsWith(says), e.getMessage());
+            assertEquals(UNTOUCHED, out[0]);
+        }
+    }
+
+    @Test
     void pipeArchAtTheLastSizeOfItsTableIsComputed() {
         assertTrue(q(with(shape(3), c -> c.rise = 10.083), null, 115, 100) > 0);
         assertTrue(q(with(shape(3), c -> {
