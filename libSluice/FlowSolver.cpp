@@ -536,12 +536,14 @@ void culvert_pux2(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,
         const float eg = clvrt_c.ic_oc == 1 ? clvrt_c.eg_ic : clvrt_c.eg_oc;
         // Ended at the flow limit still short of the upstream energy: no flow the barrel can be
         // asked to carry balances it, and the limit is no discharge.
-        const float q_cap = trial_flow_cap(clvrt_i);
-        if (clvrt_c.qtotal >= q_cap && eg < eg_us - clvrt_i.tol)
-            throw CulvertFailure("No discharge meets the upstream energy " + num(eg_us) +
-                                 ": the culvert computation reached its limit of 500 times the "
-                                 "full barrel area, " +
-                                 num(q_cap) + " cfs a barrel, which needs only " + num(eg));
+        if (eg < eg_us - clvrt_i.tol) {
+            const float q_cap = trial_flow_cap(clvrt_i);
+            if (clvrt_c.qtotal >= q_cap)
+                throw CulvertFailure("No discharge meets the upstream energy " + num(eg_us) +
+                                     ": the culvert computation reached its limit of 500 times "
+                                     "the full barrel area, " +
+                                     num(q_cap) + " cfs a barrel, which needs only " + num(eg));
+        }
         energies_finite = energies_finite && finite(eg);
         total = total + clvrt_c.qtotal * static_cast<float>(clvrt_i.num);
     }
