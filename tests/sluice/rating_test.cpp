@@ -351,8 +351,8 @@ TEST(Rating, TailwaterThatOnceLiftedTheDischargeNoLongerDoes) {
         sweep_tailwater(c.name, c.ci, nullptr, c.eg_us, c.ws_lo, c.ws_hi, 50, f);
         report(c.name, f);
     }
-    // The discharges the issue figures gave for the steep pipes (199.5, 238.3 and 240.0 cfs at
-    // tailwaters 94.0, 95.0 and 97.8 ft) are the inlet-control discharge throughout.
+    // At tailwaters of 94.0, 95.0 and 97.8 ft the steep pipes once passed 199.5, 238.3 and
+    // 240.0 cfs; they pass the inlet-control discharge (199.5 cfs) throughout.
     for (float ws : {94.0f, 95.0f, 97.8f}) {
         SCOPED_TRACE(ws);
         const float q_ic = discharge(steep_pipes, nullptr, 105.1f, ws, 1).q;
