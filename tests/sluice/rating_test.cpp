@@ -197,9 +197,9 @@ float energy_needed(const clvrt_i_struc& ci, const clvrt_tab_struc* tab, float e
 // Figures of a tailwater sweep: the largest relative rise of the discharge from one tailwater
 // to the next higher one, and the largest relative excess of the governing discharge over the
 // smaller of the inlet-only and outlet-only discharges; each also for the cases the solver's
-// tolerance does not explain (faults).
-// The answers that miss their energy by more than the tolerance (where the energy jumps across
-// it with the flow, no flow meets it) are counted; where must_meet is set they are faults too.
+// tolerance does not explain (faults). Answers that miss their energy by more than the
+// tolerance (where the energy jumps across it with the flow, no flow meets it) are counted;
+// where must_meet is set they are faults too.
 struct TailwaterFigures {
     bool must_meet = false;
     long cases = 0;
@@ -214,7 +214,7 @@ struct TailwaterFigures {
 // Steps the tailwater from ws_lo to ws_hi in `steps` equal steps under upstream energy eg_us.
 //
 // The solver accepts any flow whose energy lies within the tolerance of eg_us (and, where the
-// stepped profile's energy jumps across that band so that no flow meets it, its last trial).
+// energy jumps across that band with the flow so that no flow meets it, its last trial).
 // So a flow is as good an answer under other conditions when it needs there no more than
 // eg_us + tol, or no more than the answer needed where it was found. A rise is explained when
 // the higher flow is as good an answer under the lower tailwater; an excess when the governing
