@@ -28,6 +28,14 @@ bool uses_span(int type) {
 // Horizontal run of the barrel; not positive when the length does not exceed the drop.
 float barrel_run(float length, float drop) { return std::sqrt(length * length - drop * drop); }
 
+// Largest flow per barrel a trial evaluates: 500 times the full area, which keeps huge or
+// infinite estimates finite.
+float trial_flow_cap(const clvrt_i_struc& clvrt_i) {
+    c_prop_struc full;
+    c_hydpar(clvrt_i.rise, 1.0f, clvrt_i, full);
+    return 500.0f * full.area;
+}
+
 // Total flow a trial actually evaluated: the trial start caps the flow per barrel at 500 times
 // the full area, and the bracket must hold the flow whose energy it records (an estimate of
 // infinity or 3.4E38 otherwise stays the bracket's high end and the bisection spends its
@@ -128,6 +136,39 @@ std::string culvert_check(const clvrt_i_struc& clvrt_i, const clvrt_tab_struc* c
                 return pre("section-property table depth ") + num(depth(i)) + " of row " +
                        num(i) + " does not rise above " + num(depth(i - 1)) + " of row " +
                        num(i - 1);
+        // A section that the table can describe: water above the invert has an area, a wetted
+        // perimeter and a surface width, and the area grows as the water rises. Only the invert
+        // (a first row at depth 0) may be dry, and the surface may close to nothing only there
+        // and at the crown (the last row, under a row that has a width).
+        const auto bad = [&](const char* column, float v, int i, const std::string& why) {
+            return pre("section-property table ") + column + " " + num(v) + " of row " + num(i) +
+                   " " + why;
+        };
+        const auto above_invert = [&](int i) { return i > 1 || depth(1) > 0.0f; };
+        const views::Vec<const float>& area = cols[1];
+        const views::Vec<const float>& wp = cols[2];
+        const views::Vec<const float>& tw = cols[3];
+        for (int i = 1; i <= n; ++i) {
+            if (above_invert(i) && !(area(i) > 0.0f))
+                return bad("area", area(i), i, "must be positive above the invert");
+            if (area(i) < 0.0f) return bad("area", area(i), i, "must not be negative");
+            if (i > 1 && area(i) < area(i - 1))
+                return bad("area", area(i), i,
+                           "falls below " + num(area(i - 1)) + " of row " + num(i - 1));
+        }
+        for (int i = 1; i <= n; ++i) {
+            if (above_invert(i) && !(wp(i) > 0.0f))
+                return bad("wetPerimeter", wp(i), i, "must be positive above the invert");
+            if (wp(i) < 0.0f) return bad("wetPerimeter", wp(i), i, "must not be negative");
+        }
+        for (int i = 1; i <= n; ++i) {
+            if (tw(i) < 0.0f) return bad("topWidth", tw(i), i, "must not be negative");
+            const bool invert = !above_invert(i);
+            const bool crown = i == n && i > 1 && tw(i - 1) > 0.0f;
+            if (!(tw(i) > 0.0f) && !invert && !crown)
+                return bad("topWidth", tw(i), i,
+                           "must be positive: only the invert and the crown have no width");
+        }
     }
     return std::string();
 }
@@ -230,9 +271,7 @@ void c_eg_beg(float qtotal, cuv_c_struc& cuv_c, clvrt_i_struc& clvrt_i, clvrt_c_
     for (c_flag_group& g : c_flag.group) f_reset(g);
 
     float q = qtotal / static_cast<float>(clvrt_i.num);
-    c_prop_struc full;
-    c_hydpar(clvrt_i.rise, 1.0f, clvrt_i, full);
-    const float q_cap = 500.0f * full.area;  // keeps huge or infinite estimates finite
+    const float q_cap = trial_flow_cap(clvrt_i);
     if (q >= q_cap) q = q_cap;
     clvrt_c.qtotal = q;
     clvrt_c.is_subcrt = cuv_c.is_subcrt;
@@ -414,38 +453,21 @@ void culvert_clv(const job_c_struc& job_c, clvrt_i_struc& clvrt_i, clvrt_c_struc
         return !(p.eg_depth > wsel_ds - clvrt_i.el_dn);
     };
 
-    // An inlet-controlled answer whose outlet energy lies under the tailwater surface cannot
-    // stand: the submerged outlet governs, so solve again under outlet control.
+    // An inlet-controlled answer whose outlet energy lies under the tailwater surface is solved
+    // again under outlet control. The control needing the higher headwater governs, so a
+    // culvert never passes more than either control alone allows: the outlet-control answer
+    // stands only where it passes less than the inlet-control one, which otherwise stays (a
+    // higher tailwater would else lift the discharge from inlet to outlet control).
     if (clvrt_c.ic_oc == 1 && clvrt_i.ic_oc_control == 0 && outlet_drowned()) {
-        const float q_inlet = clvrt_c.qtotal * static_cast<float>(clvrt_i.num);
+        const clvrt_c_struc inlet_c = clvrt_c;
+        const clvrt_o_struc inlet_o = clvrt_o;
         clvrt_i.ic_oc_control = 2;
-        solve(q_inlet, true);
-        if (!outlet_drowned()) {
-            // The outlet-control answer passes more flow, and at that flow the tailwater no
-            // longer covers the outlet energy: neither answer bears out its own control. The
-            // discharge is the flow between them at which the outlet energy reaches the
-            // tailwater surface (drowned below it, free above), found by halving; it moves
-            // with the tailwater alone, so the rating runs on from the outlet-control answers
-            // below it to the inlet-control answers above it without a fall.
-            float q_lo = q_inlet;
-            float q_hi = clvrt_c.qtotal * static_cast<float>(clvrt_i.num);
-            cuv_c_struc cuv_t;
-            float eg = 0.0f;
-            for (int k = 1; k <= culvert_max_halvings; ++k) {
-                const float q_mid = 0.5f * q_lo + 0.5f * q_hi;
-                if (q_mid == q_lo || q_mid == q_hi) break;
-                culvert_clv_get_eg(job_c, cuv_t, clvrt_i, clvrt_c, clvrt_o, eg_us, wsel_us, eg_ds,
-                                   wsel_ds, q_mid, eg, flag);
-                if (outlet_drowned())
-                    q_lo = q_mid;
-                else
-                    q_hi = q_mid;
-            }
-            // The computed record holds the trial of the flow returned.
-            culvert_clv_get_eg(job_c, cuv_t, clvrt_i, clvrt_c, clvrt_o, eg_us, wsel_us, eg_ds,
-                               wsel_ds, q_lo, eg, flag);
-        }
+        solve(inlet_c.qtotal * static_cast<float>(clvrt_i.num), true);
         clvrt_i.ic_oc_control = 0;
+        if (!(clvrt_c.qtotal < inlet_c.qtotal)) {
+            clvrt_c = inlet_c;
+            clvrt_o = inlet_o;
+        }
     }
 }
 
@@ -512,6 +534,16 @@ void culvert_pux2(int num_culvert, views::Vec<clvrt_i_struc> clvrt_i_a,
         culvert_pux3(job_c, clvrt_i, clvrt_c, eg_us, wsel_us, eg_ds, wsel_ds, clvrt_i.tol,
                      clvrt_i.ntrial);
         const float eg = clvrt_c.ic_oc == 1 ? clvrt_c.eg_ic : clvrt_c.eg_oc;
+        // Ended at the flow limit still short of the upstream energy: no flow the barrel can be
+        // asked to carry balances it, and the limit is no discharge.
+        if (eg < eg_us - clvrt_i.tol) {
+            const float q_cap = trial_flow_cap(clvrt_i);
+            if (clvrt_c.qtotal >= q_cap)
+                throw CulvertFailure("No discharge meets the upstream energy " + num(eg_us) +
+                                     ": the culvert computation reached its limit of 500 times "
+                                     "the full barrel area, " +
+                                     num(q_cap) + " cfs a barrel, which needs only " + num(eg));
+        }
         energies_finite = energies_finite && finite(eg);
         total = total + clvrt_c.qtotal * static_cast<float>(clvrt_i.num);
     }

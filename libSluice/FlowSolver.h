@@ -5,11 +5,12 @@
 // The search runs a first estimate, a bracketing phase and alternating false-position and
 // bisection trials; each trial evaluates both controls for the trial flow divided among the
 // barrels. An inlet-controlled answer whose outlet energy lies under the tailwater is solved
-// again under outlet control.
+// again under outlet control; that answer stands only where it passes less flow.
 //
 // Failures: input that cannot be computed throws std::invalid_argument with the message of
 // culvert_check (culvert_pux2 validates every culvert before solving any); a computation that
-// must be abandoned (a barrel size outside its table, a result that is not a finite number)
+// must be abandoned (a barrel size outside its table, a result that is not a finite number, an
+// upstream energy that no flow up to the trial limit of 500 times the full area balances)
 // throws CulvertFailure. The caller's input records are left as they came.
 #pragma once
 
@@ -27,11 +28,6 @@ namespace sluice {
 // energies (a trial keeps no state). A trial that meets the tolerance therefore comes within
 // the 500 bisections of this bound or never.
 inline constexpr int culvert_max_trials = 1000;
-
-// Halvings in the search for the flow at which a drowned outlet comes free (outlet-control
-// pass). They stop when the interval is down to two neighbouring floats, which takes 24 plus
-// one per binary order by which the interval exceeds its lower end.
-inline constexpr int culvert_max_halvings = 64;
 
 // Explanatory message for input the solver cannot compute, empty when the culvert is valid.
 // clvrt_i as entered (nominal rise and inverts); clvrt_tab the caller's property table or null.

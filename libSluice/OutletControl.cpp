@@ -296,7 +296,17 @@ void c_bckbeg(const f_log_struc& f_log, const clvrt_i_struc& clvrt_i, clvrt_c_st
     }
 
     const float dy = std::fmax((std::fabs(clvrt_i.el_up - clvrt_i.el_dn) + d) / 400.0f, 0.02f);
-    vert_first = std::fmax(vert_first, dy);
+    if (clvrt_c.is_part_full) {
+        vert_first = std::fmax(vert_first, dy);
+    } else {
+        // From the outlet depth the first step goes to the next whole multiple of the step,
+        // and the profile then runs on the same depths whatever the outlet depth: profiles
+        // under neighbouring tailwaters then differ by their first, partial step alone, and
+        // the inlet conditions follow the tailwater smoothly rather than by the step.
+        const float k = std::floor(depth_o / dy);
+        vert_first = sign > 0.0f ? (k + 1.0f) * dy - depth_o : depth_o - k * dy;
+        if (!(vert_first > 0.0f)) vert_first = dy;
+    }
     vert_inc = sign * dy;
     vert_first = sign * vert_first;
 }
@@ -327,6 +337,34 @@ void c_bckwtr(const f_log_struc& f_log, const clvrt_i_struc& clvrt_i, clvrt_c_st
         float l_step = 0.0f;
         c_step(y, clvrt_i, clvrt_c, l_step, step_state);  // primes the direct step
 
+        // The profile ends within a step, at normal or critical depth or at the crown: it gets
+        // there by the part of the step from the last depth, unless the inlet comes first and
+        // then has the depth in between. So the inlet depth, and where a barrel fills, follow
+        // the flow and the tailwater smoothly rather than by whole steps. True when the end
+        // depth is reached before the inlet (stations recorded up to there, culm_length the
+        // distance); false with the inlet depth set.
+        const auto reaches = [&](float y_from, float y_end) {
+            float l_end = 0.0f;
+            c_step(y_end, clvrt_i, clvrt_c, l_end, step_state);
+            if (!(l_end > 0.0f)) return true;
+            if (culm_length + l_end >= len) {
+                clvrt_c.depth_i = y_from + (y_end - y_from) * (len - culm_length) / l_end;
+                c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, clvrt_c.depth_i, i_step, true,
+                         ws_state);
+                culm_length = len;
+                return false;
+            }
+            culm_length = culm_length + l_end;
+            c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, culm_length, y_end, i_step, true, ws_state);
+            return true;
+        };
+        // Stops at depth y_end from there to the inlet, unless the inlet comes first.
+        const auto stop_at = [&](float y_from, float y_end) {
+            if (!reaches(y_from, y_end)) return;
+            clvrt_c.depth_i = y_end;
+            c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y_end, i_step, false, ws_state);
+        };
+
         for (int nstep = 1;; ++nstep) {
             const float y_prev = y;
             y = y + (nstep == 1 ? vert_first : vert_inc);
@@ -337,25 +375,24 @@ void c_bckwtr(const f_log_struc& f_log, const clvrt_i_struc& clvrt_i, clvrt_c_st
             // down, the critical depth) meets the normal depth first: the profile tends to
             // uniform flow and does not cross it.
             if (reached_n && y_n < d && (!down || y_n > y_c)) {
-                clvrt_c.depth_i = y_n;
-                c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y_n, i_step, false, ws_state);
+                stop_at(y_prev, y_n);
                 break;
             }
-            if (y >= d) {  // reached the crown before the inlet
-                clvrt_c.went_full = true;
-                clvrt_c.is_part_full = true;
-                c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y, i_step, false, ws_state);
-                clvrt_c.depth_i = d;
+            if (y >= d) {
+                if (reaches(y_prev, d)) {  // full from there to the inlet
+                    clvrt_c.went_full = true;
+                    clvrt_c.is_part_full = true;
+                    c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y, i_step, false, ws_state);
+                    clvrt_c.depth_i = d;
+                }
                 break;
             }
             if (down && y <= y_c) {
-                clvrt_c.depth_i = y_c;
-                c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y_c, i_step, false, ws_state);
+                stop_at(y_prev, y_c);
                 break;
             }
             if (reached_n) {
-                clvrt_c.depth_i = y_n;
-                c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y_n, i_step, false, ws_state);
+                stop_at(y_prev, y_n);
                 break;
             }
             const float e_prev = step_state.eg_prev;
@@ -370,13 +407,16 @@ void c_bckwtr(const f_log_struc& f_log, const clvrt_i_struc& clvrt_i, clvrt_c_st
                                            !(l_step > 0.0f) && !(step_state.eg_prev > e_prev);
             if (!at_energy_minimum) {
                 if (!(l_step > 0.0f)) {
-                    if (!has_n) {
+                    if (!has_n || !down) {
                         // Friction and barrel slope have come to balance: the profile has
-                        // reached uniform flow, which holds from here to the inlet.
+                        // reached uniform flow, which holds from here to the inlet. So it is
+                        // too where a rising profile heads for a normal depth set to the rise
+                        // (flow judged over capacity) while the friction slope at its depth is
+                        // below the barrel slope: the barrel carries the flow part full there.
                         clvrt_c.depth_i = y_prev;
                         c_bck_ws(f_log, clvrt_i, clvrt_c, clvrt_o, len, y_prev, i_step, false,
                                  ws_state);
-                    } else {  // the profile cannot run upstream: critical depth
+                    } else {  // a falling profile that cannot run upstream: critical depth
                         clvrt_c.depth_i = y_c;
                         for (int i = 1; i <= clvrt_n_sta; ++i) ws(i) = y_c;
                     }
@@ -446,6 +486,19 @@ void c_outlet(const f_log_struc& f_log, const cuv_c_struc& cuv_c, const clvrt_i_
             const float ws_f = (x / len) * (clvrt_i.el_up - clvrt_i.el_dn) + clvrt_i.el_dn + d;
             clvrt_c.eg_oc = ws_f + clvrt_c.fric_loss + clvrt_c.ent_loss + full.vel_head;
         }
+    }
+
+    // The head at the inlet, y + (1 + Ke) hv(y), is least not at critical depth but where the
+    // Froude number squared is 1 / (1 + Ke): above critical depth it first falls below its
+    // value there, and with a large entrance loss it stays below it up to a full inlet. A
+    // tailwater that lifts the inlet into that dip, part full or full, would need less energy
+    // upstream than the free outfall with the inlet at critical depth, and so pass more water.
+    // The inlet never needs less than at critical depth. (A barrel whose critical depth fills
+    // it is held at the crown above.)
+    if (c_crit.depth < d) {
+        const float eg_c = clvrt_i.el_up + clvrt_i.ent_loss_c * c_crit.vel_head + c_crit.depth +
+                           c_crit.vel_head;
+        if (eg_c > clvrt_c.eg_oc) clvrt_c.eg_oc = eg_c;
     }
 }
 

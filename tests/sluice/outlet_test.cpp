@@ -369,9 +369,43 @@ TEST(OutletProfile, StepPastNormalDepthAndCrownMeetsNormalDepth) {
     ASSERT_GT(t.cr.depth + 0.105f, 2.0f);
     EXPECT_FALSE(t.cc.went_full);
     EXPECT_EQ(t.cc.depth_i, t.cc.depth_normal);
-    const double y = t.cc.depth_i;
-    const double hv = std::pow(44.5 / (3.0 * y), 2.0) / (2.0 * g);
-    EXPECT_NEAR(t.cc.eg_oc, 140.0 + y + 1.6 * hv, 1e-3);
+    // The inlet head y + (1 + Ke) hv: normal depth lies so close above critical depth that
+    // the head there dips below the head at critical depth, which the inlet then needs.
+    const auto head = [](double y) {
+        return y + 1.6 * std::pow(44.5 / (3.0 * y), 2.0) / (2.0 * g);
+    };
+    const double y_c = box_critical(44.5, 3.0);
+    ASSERT_LT(head(t.cc.depth_i), head(y_c));
+    EXPECT_NEAR(t.cc.eg_oc, 140.0 + head(y_c), 1e-3);
+}
+
+TEST(OutletProfile, InletHeadNeverDipsBelowItsValueAtCriticalDepth) {
+    // A 4 x 4 ft box, 100 ft on a 0.5 % slope, 40 cfs (critical depth 1.46 ft, just above
+    // normal depth), entrance loss 0.9: the inlet head y + 1.9 hv(y) is least where the Froude
+    // number squared is 1/1.9, at 1.46 * 1.9^(1/3) = 1.81 ft, and back at its value at
+    // critical depth only at about 2.27 ft. Tailwaters that lift the inlet depth into that dip
+    // need the head at critical depth, the free outfall's; higher ones the head at the inlet
+    // depth. The outlet-control energy never falls as the tailwater rises.
+    const double q = 40.0, b = 4.0, k_e = 0.9;
+    const auto head = [&](double y) {
+        return y + (1.0 + k_e) * std::pow(q / (b * y), 2.0) / (2.0 * g);
+    };
+    const double y_c = box_critical(q, b);
+    float prev = 0.0f;
+    bool dipped = false;
+    for (int k = 0; k <= 44; ++k) {
+        const float tw = 99.5f + 0.1f * static_cast<float>(k);
+        SCOPED_TRACE(tw);
+        Trial t(2, 4, 4, 100, 100.5f, 100, 0.013f, static_cast<float>(k_e), 1.0f);
+        t.run(static_cast<float>(q), tw, tw);
+        ASSERT_FALSE(t.cc.is_full);
+        const double need = 100.5 + std::fmax(head(t.cc.depth_i), head(y_c));
+        EXPECT_NEAR(t.cc.eg_oc, need, 1e-3);
+        dipped = dipped || (t.cc.depth_i > y_c + 0.05 && head(t.cc.depth_i) < head(y_c));
+        EXPECT_GE(t.cc.eg_oc, prev);
+        prev = t.cc.eg_oc;
+    }
+    EXPECT_TRUE(dipped);
 }
 
 TEST(OutletFull, BarrelFilledByCriticalDepthHasAtLeastTheCrownEnergyAtTheInlet) {

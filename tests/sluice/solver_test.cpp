@@ -13,8 +13,10 @@
 
 #include "CulvertGeometry.h"
 #include "CulvertRecords.h"
+#include "CulvertText.h"
 #include "FlowSolver.h"
 #include "InletControl.h"
+#include "sluice_test_support.h"
 
 using namespace sluice;
 
@@ -70,17 +72,7 @@ clvrt_i_struc prepared(clvrt_i_struc ci) {
 
 // Governing upstream energy of total flow q for the culvert as a computation prepares it.
 float energy_of(const Result& r, Heads h, int control, const clvrt_tab_struc* tab = nullptr) {
-    clvrt_i_struc ci = prepared(r.ci);
-    ci.ic_oc_control = control;
-    ci.tab = tab;
-    job_c_struc job;
-    cuv_c_struc cuv;
-    clvrt_c_struc cc;
-    clvrt_o_struc co;
-    c_flag_struc fl;
-    float eg = 0.0f;
-    culvert_clv_get_eg(job, cuv, ci, cc, co, h.eg_us, h.ws_us, h.eg_ds, h.ws_ds, r.q, eg, fl);
-    return eg;
+    return sluicetest::trial_energy(r.ci, tab, h.eg_us, h.ws_us, h.eg_ds, h.ws_ds, r.q, control);
 }
 
 // A small user section table: a 3 ft wide, 3 ft high rectangle in 0.5 ft rows.
@@ -404,9 +396,12 @@ TEST(Solver, ControlCodesChooseTheControl) {
     EXPECT_EQ(solve(ci, h).q, q2);
 }
 
-TEST(Solver, InletAnswerUnderASubmergedOutletIsSolvedAgainUnderOutletControl) {
+TEST(Solver, SubmergedOutletNeverLiftsAnInletControlledAnswer) {
     // Steep box whose outlet lies deep under the tailwater: at the inlet-control answer the
-    // outlet energy is below the tailwater surface, so outlet control decides.
+    // outlet energy is below the tailwater surface, so the answer is tried again under outlet
+    // control. Outlet control alone passes more (it needs less headwater for the inlet-control
+    // flow), and the control needing the higher headwater governs: the inlet-control answer
+    // stands.
     clvrt_i_struc ci = culvert(2, 4, 4, 100, 110, 100, 0.013f, 8, 1);
     const Heads h{118, 118, 108, 108};
     clvrt_i_struc inlet_only = ci;
@@ -416,12 +411,19 @@ TEST(Solver, InletAnswerUnderASubmergedOutletIsSolvedAgainUnderOutletControl) {
     c_prop_struc p;
     c_hydpar(ri.cc.depth_o, ri.cc.qtotal, prepared(ri.ci), p);
     ASSERT_LE(ri.ci.el_dn_org + p.eg_depth, h.ws_ds);
+    clvrt_i_struc outlet_only = ci;
+    outlet_only.ic_oc_control = 2;
+    const Result ro = solve(outlet_only, h);
+    ASSERT_GT(ro.q, 1.05f * ri.q);
 
     const Result r = solve(ci, h);
-    EXPECT_EQ(r.cc.ic_oc, 2);
+    EXPECT_EQ(r.cc.ic_oc, 1);
     EXPECT_EQ(r.ci.ic_oc_control, 0);  // restored after the outlet-control pass
-    EXPECT_NE(r.q, ri.q);
-    EXPECT_NEAR(energy_of(r, h, 2), h.eg_us, ci.tol);
+    // The computed record is the inlet-control trial of the flow returned.
+    EXPECT_EQ(r.cc.qtotal, r.q);
+    EXPECT_NEAR(r.cc.eg_ic, h.eg_us, ci.tol);
+    EXPECT_NEAR(energy_of(r, h, 1), h.eg_us, ci.tol);
+    EXPECT_LT(energy_of(r, h, 2), h.eg_us);
 }
 
 TEST(Solver, BarrelsShareTheFlow) {
@@ -436,13 +438,44 @@ TEST(Solver, BarrelsShareTheFlow) {
     EXPECT_NEAR(r2.cc.qtotal, r1.q, 0.01f * r1.q);
 }
 
-TEST(Solver, TrialFlowIsCappedAt500TimesTheFullArea) {
-    // An upstream energy that no flow up to the cap can reach: the answer is the cap.
+TEST(Solver, EnergyBeyondTheTrialFlowLimitGivesNoDischarge) {
+    // Trial flows stop at 500 times the full area, 8000 cfs a barrel for a 4 x 4 ft box. An
+    // upstream energy that no flow up to that limit reaches has no discharge, rather than the
+    // limit: the computation is abandoned saying so, and the total is left alone.
     clvrt_i_struc ci = culvert(2, 4, 4, 100, 100, 100, 0.013f, 8, 1);
     ci.num_t = 2;
-    const Result r = solve(ci, {1.0e5f, 1.0e5f, 101, 100.8f});
-    EXPECT_EQ(r.cc.qtotal, 500.0f * 16.0f);
-    EXPECT_EQ(r.q, 2.0f * 500.0f * 16.0f);
+    for (float eg_us : {1.0e5f, 1.0e38f}) {
+        SCOPED_TRACE(eg_us);
+        Result r;
+        r.ci = ci;
+        try {
+            culvert_pux(1, views::Vec<clvrt_i_struc>(&r.ci, 1), views::Vec<clvrt_c_struc>(&r.cc, 1),
+                        nullptr, eg_us, eg_us, 101, 100.8f, r.q);
+            ADD_FAILURE() << "no failure, discharge " << r.q;
+        } catch (const CulvertFailure& e) {
+            const std::string msg = e.what();
+            EXPECT_EQ(msg.rfind("No discharge meets the upstream energy " + c_number_text(eg_us) +
+                                    ": the culvert computation reached its limit of 500 times "
+                                    "the full barrel area, 8000 cfs a barrel, which needs only ",
+                                0),
+                      0u)
+                << msg;
+        }
+        EXPECT_EQ(r.q, -1.0f);
+        // The trial at the limit is what was evaluated last.
+        EXPECT_EQ(r.cc.qtotal, 500.0f * 16.0f);
+    }
+    // Short of the energy that the limit itself needs, the discharge stands.
+    Result at_limit;
+    at_limit.ci = ci;
+    at_limit.q = 2.0f * 500.0f * 16.0f;
+    const float e_limit = energy_of(at_limit, {1.0e5f, 1.0e5f, 101, 100.8f}, 0);
+    const float eg_us = 101.0f + 0.98f * (e_limit - 101.0f);
+    const Heads h{eg_us, eg_us, 101, 100.8f};
+    const Result near_limit = solve(ci, h);
+    EXPECT_LT(near_limit.cc.qtotal, 500.0f * 16.0f);
+    EXPECT_GT(near_limit.cc.qtotal, 0.98f * 500.0f * 16.0f);
+    EXPECT_NEAR(energy_of(near_limit, h, 0), eg_us, ci.tol);
 }
 
 TEST(Solver, OneTrialMeansOneFalsePositionStep) {
@@ -486,17 +519,14 @@ TEST(Solver, TrialCountIsBoundedWithoutChangingConvergedResults) {
     EXPECT_EQ(solve(ci, h).q, q50);  // converged long before either limit
 
     // An upstream energy no trial can reach (beyond the energy of the capped flow) never meets
-    // the tolerance: the refinement stops at the bound instead of running on.
+    // the tolerance: the refinement stops at the bound instead of running on, and the
+    // computation ends with its failure at the flow limit.
     clvrt_i_struc cap = culvert(1, 4, 0, 200, 100.4f, 100, 0.013f, 1, 1);
-    cap.ntrial = INT_MAX;
     const Heads far{1.0e5f, 1.0e5f, 101, 100.8f};
-    const Result unbounded = solve(cap, far);
-    cap.ntrial = culvert_max_trials;
-    const Result bounded = solve(cap, far);
-    EXPECT_EQ(unbounded.q, bounded.q);
-    c_prop_struc full;
-    c_hydpar(4.0f, 1.0f, prepared(unbounded.ci), full);
-    EXPECT_EQ(unbounded.q, 500.0f * full.area);
+    for (int n : {INT_MAX, culvert_max_trials}) {
+        cap.ntrial = n;
+        EXPECT_THROW(solve(cap, far), CulvertFailure);
+    }
 }
 
 TEST(Solver, ComputationsKeepNoState) {
@@ -646,39 +676,43 @@ TEST(Solver, EnergyBelowTheHigherEffectiveInvertGivesNoDischarge) {
     }
 }
 
-TEST(Solver, DrownedOutletThatComesFreeHoldsTheFlowAtWhichItDoes) {
+TEST(Solver, DrownedOutletLeavesTheGoverningAnswerWithinBothControls) {
     // A steep 4 x 4 ft box, 300 ft long with a 12 ft drop, whose outlet stands under 2 ft of
-    // tailwater. The inlet governs, but while the full-barrel velocity head stays below the
-    // 2 ft of submergence the outlet is drowned and outlet control takes over; the outlet-
-    // control flow then frees the outlet again. In between the discharge is the flow at which
-    // the outlet energy D + V^2/2g just reaches the tailwater surface:
-    // Q = A sqrt(2 g (WS_ds - el_dn - D)) = 16 sqrt(64.4 * 2).
+    // tailwater. The inlet governs; while the full-barrel velocity head stays below the 2 ft of
+    // submergence the outlet is drowned at the inlet-control answer, Q < A sqrt(2 g 2 ft) =
+    // 16 sqrt(64.4 * 2) = 181.6 cfs, and the answer is tried under outlet control, which alone
+    // would pass more. Whichever control the outlet's state brings in, the discharge needs no
+    // more than the headwater through either control.
     const clvrt_i_struc ci = culvert(2, 4, 4, 300, 112, 100, 0.013f, 8, 1);
     const float ws = 106.0f;
     const double q_free = 16.0 * std::sqrt(64.4 * 2.0);
-    auto q_at = [&](float us, int control) {
+    auto at = [&](float us, int control) {
         clvrt_i_struc c = ci;
         c.ic_oc_control = control;
-        return solve(c, {us, us, ws, ws}).q;
+        return solve(c, {us, us, ws, ws});
     };
-    for (float us : {119.3f, 119.6f}) {
+    for (float us : {118.6f, 119.3f, 119.6f, 120.4f}) {
         SCOPED_TRACE(us);
-        ASSERT_LT(q_at(us, 1), q_free);  // drowned at the inlet-control answer
-        ASSERT_GT(q_at(us, 2), q_free);  // free at the outlet-control answer
-        EXPECT_NEAR(q_at(us, 0), q_free, 1e-5 * q_free);
+        const Heads h{us, us, ws, ws};
+        const Result inlet = at(us, 1);
+        const Result outlet = at(us, 2);
+        ASSERT_GT(outlet.q, inlet.q);
+        const Result r = at(us, 0);
+        EXPECT_LE(energy_of(r, h, 1), us + ci.tol);
+        EXPECT_LE(energy_of(r, h, 2), us + ci.tol);
+        EXPECT_NEAR(energy_of(r, h, 0), us, ci.tol);
+        if (us < 120.0f) {
+            EXPECT_LT(r.q, q_free);  // drowned at the answer
+        }
     }
-    // Below, the outlet-control answer is drowned itself and stands; above, the inlet-control
-    // answer frees the outlet and stands (each solved from its own start, so the same within
-    // the tolerance on the energy).
-    EXPECT_NEAR(q_at(118.6f, 0), q_at(118.6f, 2), 1e-3 * q_free);
-    EXPECT_NEAR(q_at(120.4f, 0), q_at(120.4f, 1), 1e-3 * q_free);
-    // The rating rises through the whole passage.
+    // The rating rises through the whole passage, and never passes more than inlet control.
     float q_prev = 0.0f;
     for (int k = 0; k <= 120; ++k) {
         const float us = 118.0f + 0.025f * static_cast<float>(k);
-        const float q = q_at(us, 0);
-        EXPECT_GE(q, q_prev) << "headwater " << us;
-        q_prev = q;
+        const Result r = at(us, 0);
+        EXPECT_GE(r.q, q_prev) << "headwater " << us;
+        EXPECT_LE(energy_of(r, {us, us, ws, ws}, 1), us + ci.tol) << "headwater " << us;
+        q_prev = r.q;
     }
 }
 

@@ -133,9 +133,18 @@ class PuxCulvertTest {
     @Test
     void semiEllipseOfEqualHalfAxesIsTheSemicircle() {
         // Rise 3 over a bottom 6 wide: both shapes describe the same barrel, computed by the
-        // ellipse quadratures on one side and the circle formulas on the other.
-        Culvert semiEllipse = with(shape(5), x -> x.controlCode = 2);
-        Culvert semicircle = with(shape(6), x -> x.controlCode = 2);
+        // ellipse quadratures on one side and the circle formulas on the other. With critical
+        // depth at the inlet the flow goes with the energy head to the power 1.5: the default
+        // tolerance of a thousandth of a foot leaves 0.04 % of the flow open, so the energy is
+        // met to a hundred-thousandth of a foot, and the flows differ by what the sections do.
+        Culvert semiEllipse = with(shape(5), x -> {
+            x.controlCode = 2;
+            x.tolerance = 1e-5;
+        });
+        Culvert semicircle = with(shape(6), x -> {
+            x.controlCode = 2;
+            x.tolerance = 1e-5;
+        });
         for (double tw : new double[] {99.5, 101.5, 103.5}) {
             assertRel(q(semicircle, null, 104.6, tw), q(semiEllipse, null, 104.6, tw), 2e-4, "tailwater " + tw);
         }
@@ -435,6 +444,19 @@ class PuxCulvertTest {
         }
     }
 
+    @Test
+    void tableWithoutWidthAtTheInvertOrTheCrownIsComputed() {
+        // A surface that closes to nothing at the invert (a pointed bottom) or at the crown (a
+        // closed barrel) is a section; the widths between them carry the flow.
+        Culvert c = shape(9);
+        double open = q(c, PropertyTable.rectangle(5, 4, 21), 104.8, 99.5);
+        PropertyTable closed = rectangleWith(x -> {
+            x.topWidth[0] = 0;
+            x.topWidth[20] = 0;
+        });
+        assertRel(open, q(c, closed, 104.8, 99.5), 0.05, "closed at invert and crown");
+    }
+
     // --- culverts that cannot be computed -------------------------------------------------------
 
     static List<Arguments> rejected() {
@@ -497,8 +519,46 @@ class PuxCulvertTest {
                 Arguments.of("fill above the crown", with(pipe, c -> c.fillDepth = 4.5), null, "fillDepth"));
     }
 
+    /** The rectangle 5 ft wide in 21 rows up to 4 ft (row k at depth 0.2 (k - 1)), changed. */
+    static PropertyTable rectangleWith(Consumer<PropertyTable> change) {
+        PropertyTable t = PropertyTable.rectangle(5, 4, 21);
+        change.accept(t);
+        return t;
+    }
+
+    /** Tables that describe no section: each refused naming its column and row. */
+    static List<Arguments> impossibleTables() {
+        Culvert table = shape(9);
+        PropertyTable twoRows = PropertyTable.rectangle(5, 4, 2);
+        twoRows.topWidth = new double[] {0, 0};
+        String t = "Invalid culvert: section-property table ";
+        String noWidth = " must be positive: only the invert and the crown have no width";
+        String wet = " must be positive above the invert";
+        return List.of(
+                Arguments.of("no top widths", table, rectangleWith(x -> Arrays.fill(x.topWidth, 0)),
+                        t + "topWidth 0 of row 2" + noWidth),
+                Arguments.of("no top width half way up", table, rectangleWith(x -> x.topWidth[10] = 0),
+                        t + "topWidth 0 of row 11" + noWidth),
+                Arguments.of("two rows without width", table, twoRows, t + "topWidth 0 of row 2" + noWidth),
+                Arguments.of("negative top width", table, rectangleWith(x -> x.topWidth[0] = -1),
+                        t + "topWidth -1 of row 1 must not be negative"),
+                Arguments.of("area falling", table, rectangleWith(x -> x.area[7] = 5.5),
+                        t + "area 5.5 of row 8 falls below 6 of row 7"),
+                Arguments.of("no area above the invert", table, rectangleWith(x -> x.area[3] = 0),
+                        t + "area 0 of row 4" + wet),
+                Arguments.of("first row above the invert without area", table,
+                        rectangleWith(x -> x.depth[0] = 0.1), t + "area 0 of row 1" + wet),
+                Arguments.of("no wetted perimeter", table, rectangleWith(x -> x.wetPerimeter[5] = 0),
+                        t + "wetPerimeter 0 of row 6" + wet),
+                Arguments.of("negative wetted perimeter", table, rectangleWith(x -> x.wetPerimeter[5] = -2),
+                        t + "wetPerimeter -2 of row 6" + wet),
+                Arguments.of("negative wetted perimeter at the invert", table,
+                        rectangleWith(x -> x.wetPerimeter[0] = -5),
+                        t + "wetPerimeter -5 of row 1 must not be negative"));
+    }
+
     @ParameterizedTest(name = "{0}")
-    @MethodSource("rejected")
+    @MethodSource({"rejected", "impossibleTables"})
     void uncomputableCulvertThrowsAndLeavesTheOutputAlone(String name, Culvert c, PropertyTable t, String says) {
         double[] out = {UNTOUCHED, UNTOUCHED};
         IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
@@ -540,6 +600,23 @@ class PuxCulvertTest {
             }
         } finally {
             java.util.Locale.setDefault(before);
+        }
+    }
+
+    @Test
+    void energyThatNoFlowUpToTheTrialLimitBalancesIsRefused() {
+        // Trials stop at 500 times the full area (4 ft box: 8000 cfs); an energy beyond what
+        // that flow needs has no discharge, and the limit is not handed back as one.
+        Culvert box = culvert(2, 8, 1, 4, 4);
+        for (double us : new double[] {1e5, 1e38}) {
+            double[] out = {UNTOUCHED};
+            IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                    () -> PuxCulvert.jniPuxCulvert(box, null, us, us, 99.5, 99.5, out));
+            String says = "No discharge meets the upstream energy " + (us == 1e5 ? "1e+05" : "1e+38")
+                    + ": the culvert computation reached its limit of 500 times the full barrel area, 8000 cfs a "
+                    + "barrel, which needs only ";
+            assertTrue(e.getMessage().startsWith(says), e.getMessage());
+            assertEquals(UNTOUCHED, out[0]);
         }
     }
 
