@@ -17,13 +17,13 @@
 #include "CulvertRecords.h"
 #include "CulvertText.h"
 #include "FlowSolver.h"
+#include "JniCall.h"
 #include "JniSupport.h"
 #include "Views.h"
 #include "libSluice_PuxCulvert.h"
 
 namespace {
 
-constexpr const char* kNpe = "java/lang/NullPointerException";
 constexpr const char* kIae = "java/lang/IllegalArgumentException";
 
 // Java double to the single precision the culvert hydraulics run in, rounded to nearest.
@@ -95,41 +95,6 @@ bool read_culvert(JNIEnv* env, jobject obj, sluice::clvrt_i_struc& clvrt_i, std:
     return true;
 }
 
-// Table arrays pinned with a null copy flag; released with copy-back (mode 0) in the order
-// they were pinned, at the latest when the holder goes out of scope.
-class pinned_columns {
-public:
-    explicit pinned_columns(JNIEnv* env) : env_(env) {}
-    pinned_columns(const pinned_columns&) = delete;
-    pinned_columns& operator=(const pinned_columns&) = delete;
-    ~pinned_columns() { release(); }
-
-    // False with the JVM's exception pending when the elements cannot be had.
-    bool pin(jdoubleArray a, const double*& elems) {
-        jdouble* p = env_->GetDoubleArrayElements(a, nullptr);
-        if (p == nullptr) {
-            jnib::throwNew(env_, "java/lang/OutOfMemoryError", "cannot access a property table array");
-            return false;
-        }
-        arrays_[count_] = a;
-        elems_[count_] = p;
-        ++count_;
-        elems = p;
-        return true;
-    }
-    void release() {
-        for (int i = 0; i < count_; ++i) env_->ReleaseDoubleArrayElements(arrays_[i], elems_[i], 0);
-        count_ = 0;
-    }
-
-private:
-    static constexpr int kMax = 5;
-    JNIEnv* env_;
-    jdoubleArray arrays_[kMax] = {};
-    jdouble* elems_[kMax] = {};
-    int count_ = 0;
-};
-
 enum class table_read { ok, java_exception, rejected };
 
 // Reads "arraySize" and the five columns into the property table. Each column must exist and
@@ -151,8 +116,10 @@ table_read read_table(JNIEnv* env, jobject obj, sluice::clvrt_tab_struc& tab, st
         {"depth", tab.depth_a},       {"area", tab.area_a},         {"wetPerimeter", tab.wp_a},
         {"topWidth", tab.tw_a},       {"centroid", tab.y_a},
     };
-    const double* elems[5] = {};
-    pinned_columns pins(env);
+    // Pinned with the bridges' shared helper, released (with copy-back, in pinning order) as soon
+    // as the columns are read.
+    views::Vec<double> elems[5];
+    jnib::Call pins(env);
     int k = 0;
     for (const column& c : columns) {
         jfieldID id = env->GetFieldID(cls, c.name, "[D");
@@ -170,12 +137,13 @@ table_read read_table(JNIEnv* env, jobject obj, sluice::clvrt_tab_struc& tab, st
                   std::to_string(used);
             return table_read::rejected;
         }
-        if (!pins.pin(a, elems[k])) return table_read::java_exception;
+        elems[k] = pins.doubles(a);
+        if (!pins.ok()) return table_read::java_exception;
         ++k;
     }
     k = 0;
     for (const column& c : columns) {
-        const views::Vec<const double> src(elems[k], used);
+        const views::Vec<const double> src(elems[k].data(), used);
         const views::Vec<float> dst(c.dest, used);
         for (int i = 1; i <= used; ++i) {
             if (why.empty() && beyond_float(src(i)))
@@ -199,10 +167,10 @@ JNIEXPORT void JNICALL Java_libSluice_PuxCulvert_jniPuxCulvert(
     JNIEnv* env, jclass, jobject jInput, jobject jHydPropTable, jdouble jUpstreamEG,
     jdouble jUpstreamWSEL, jdouble jDownstreamEG, jdouble jDownstreamWSEL, jdoubleArray jOutflow) {
     jnib::guard(env, [&] {
-        if (jInput == nullptr) return jnib::throwNew(env, kNpe, "jInput is null");
-        if (jOutflow == nullptr) return jnib::throwNew(env, kNpe, "jOutflow is null");
-        if (env->GetArrayLength(jOutflow) < 1)
-            return jnib::throwNew(env, kIae, "jOutflow has length 0, needs 1");
+        jnib::Call call(env);
+        call.need(jInput, "jInput");
+        call.need(jOutflow, "jOutflow", 1);
+        if (!call.ok()) return;
 
         // Working records of this call only: nothing is kept between calls.
         sluice::clvrt_i_struc clvrt_i;
@@ -260,11 +228,10 @@ JNIEXPORT void JNICALL Java_libSluice_PuxCulvert_jniPuxCulvert(
         }
         if (qtotal < 0.0f) qtotal = 0.0f;
 
-        jdouble* out = env->GetDoubleArrayElements(jOutflow, nullptr);
-        if (out == nullptr)
-            return jnib::throwNew(env, "java/lang/OutOfMemoryError", "cannot access jOutflow");
-        out[0] = static_cast<jdouble>(qtotal);
-        env->ReleaseDoubleArrayElements(jOutflow, out, 0);
+        const views::Vec<double> out = call.doubles(jOutflow);
+        if (!call.ok()) return;
+        out(1) = static_cast<jdouble>(qtotal);
+        call.release();
     });
 }
 
