@@ -13,6 +13,7 @@
 
 #include "CulvertRecords.h"
 #include "FlowSolver.h"
+#include "sluice_test_support.h"
 
 namespace {
 std::uint64_t property_evaluations = 0;
@@ -55,51 +56,36 @@ struct Case {
     float wsel_ds;
 };
 
+// A barrel of n 0.013 solved to 0.001 ft under the governing control.
 sluice::clvrt_i_struc barrel(int type, int chart, int scale, float rise, float span, float length,
-                             float el_up, float el_dn, int control) {
-    sluice::clvrt_i_struc ci;
-    ci.type = type;
-    ci.chart = chart;
-    ci.scale = scale;
-    ci.ic_oc_control = control;
-    ci.num_t = 1;
-    ci.ntrial = 50;
-    ci.rise_org = rise;
-    ci.span = span;
-    ci.length = length;
-    ci.el_up_org = el_up;
-    ci.el_dn_org = el_dn;
-    ci.ent_loss_c = 0.5f;
-    ci.exit_loss_c = 1.0f;
-    ci.mann = 0.013f;
-    ci.tol = 0.001f;
-    return ci;
+                             float el_up, float el_dn) {
+    return sluicetest::culvert(type, rise, span, length, el_up, el_dn, 0.013f, chart, scale, 0.001f);
 }
 
 // Inlet-controlled 4 ft pipe on a 2 % slope with a free outfall, headwater 1.75 diameters.
 Case inlet_pipe() {
-    return {"inlet_pipe", barrel(1, 1, 1, 4.0f, 4.0f, 100.0f, 100.0f, 98.0f, 0), 107.0f, 96.0f,
+    return {"inlet_pipe", barrel(1, 1, 1, 4.0f, 4.0f, 100.0f, 100.0f, 98.0f), 107.0f, 96.0f,
             96.0f};
 }
 // 4 x 5 ft box drowned at both ends: full flow under outlet control.
 Case full_box() {
-    return {"full_box", barrel(2, 8, 1, 4.0f, 5.0f, 100.0f, 100.0f, 99.0f, 0), 107.0f, 106.0f,
+    return {"full_box", barrel(2, 8, 1, 4.0f, 5.0f, 100.0f, 100.0f, 99.0f), 107.0f, 106.0f,
             106.0f};
 }
 // 1,500 ft of 5 ft pipe on 0.05 % with a free outfall: on every trial the drawdown profile is
 // stepped from critical depth at the outlet through the whole barrel to the inlet.
 Case mild_profile() {
-    return {"mild_profile", barrel(1, 1, 1, 5.0f, 5.0f, 1500.0f, 100.0f, 99.25f, 0), 104.0f,
+    return {"mild_profile", barrel(1, 1, 1, 5.0f, 5.0f, 1500.0f, 100.0f, 99.25f), 104.0f,
             99.5f, 99.5f};
 }
 // 3.5 x 5.5 ft horizontal ellipse, tailwater at mid-height.
 Case ellipse() {
-    return {"ellipse", barrel(4, 29, 1, 3.5f, 5.5f, 120.0f, 100.0f, 99.4f, 0), 104.5f, 101.2f,
+    return {"ellipse", barrel(4, 29, 1, 3.5f, 5.5f, 120.0f, 100.0f, 99.4f), 104.5f, 101.2f,
             101.2f};
 }
 // Pipe arch of 4.083 ft rise (size table), tailwater at mid-height.
 Case pipe_arch() {
-    return {"pipe_arch", barrel(3, 34, 1, 4.083f, 6.0f, 120.0f, 100.0f, 99.4f, 0), 105.0f, 101.4f,
+    return {"pipe_arch", barrel(3, 34, 1, 4.083f, 6.0f, 120.0f, 100.0f, 99.4f), 105.0f, 101.4f,
             101.4f};
 }
 

@@ -24,26 +24,7 @@ namespace {
 
 constexpr double g = 32.2;
 
-clvrt_i_struc culvert(int type, float rise, float span, float length, float el_up, float el_dn,
-                      float n, int chart, int scale) {
-    clvrt_i_struc ci;
-    ci.type = type;
-    ci.rise_org = rise;
-    ci.span = span;
-    ci.length = length;
-    ci.el_up_org = el_up;
-    ci.el_dn_org = el_dn;
-    ci.mann = n;
-    ci.ent_loss_c = 0.5f;
-    ci.exit_loss_c = 1.0f;
-    ci.tol = 0.01f;
-    ci.num_t = 1;
-    ci.chart = chart;
-    ci.scale = scale;
-    ci.ntrial = 50;
-    ci.ic_oc_control = 0;
-    return ci;
-}
+using sluicetest::culvert;
 
 // The four boundary elevations of one computation.
 struct Heads {

@@ -1,4 +1,4 @@
-// Small fixtures shared by the culvert routine tests.
+// Small fixtures shared by the culvert routine tests and the culvert benchmark.
 #pragma once
 
 #include <bit>
@@ -9,15 +9,36 @@
 
 namespace sluicetest {
 
-// A bare barrel of the given shape: only what the section-property routines read.
-inline sluice::clvrt_i_struc barrel(int type, float rise, float span, float n = 0.013f) {
+// One barrel as the application enters it: shape, size, length and inverts, Manning's n, the
+// inlet chart and scale, with the common losses (entrance 0.5, exit 1.0), the solver's
+// tolerance and 50 trials under the governing control. Tests change what they look at.
+inline sluice::clvrt_i_struc culvert(int type, float rise, float span, float length, float el_up,
+                                     float el_dn, float n, int chart, int scale,
+                                     float tol = 0.01f) {
     sluice::clvrt_i_struc ci;
     ci.type = type;
     ci.rise_org = rise;
-    ci.rise = rise;
     ci.span = span;
+    ci.length = length;
+    ci.el_up_org = el_up;
+    ci.el_dn_org = el_dn;
     ci.mann = n;
-    ci.chart = 1;
+    ci.ent_loss_c = 0.5f;
+    ci.exit_loss_c = 1.0f;
+    ci.tol = tol;
+    ci.num_t = 1;
+    ci.chart = chart;
+    ci.scale = scale;
+    ci.ntrial = 50;
+    ci.ic_oc_control = 0;
+    return ci;
+}
+
+// A bare barrel of the given shape, its rise already the working one: what the
+// section-property routines read.
+inline sluice::clvrt_i_struc barrel(int type, float rise, float span, float n = 0.013f) {
+    sluice::clvrt_i_struc ci = culvert(type, rise, span, 0.0f, 0.0f, 0.0f, n, 1, 1);
+    ci.rise = rise;
     return ci;
 }
 
