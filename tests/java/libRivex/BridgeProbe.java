@@ -9,7 +9,4 @@ final class BridgeProbe {
 
     /** Appends a message holding the given bytes (cut at 199, blank-padded) with error code `code`. */
     static native void appendBytes(int code, byte[] text, StringBuffer jErrorMessage);
-
-    /** The decimal point of the C library's numeric locale in this process. */
-    static native String decimalPoint();
 }

@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import hydtest.LocaleProbe;
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 import org.junit.jupiter.api.BeforeAll;
@@ -180,8 +181,7 @@ class RivexBridgeTest {
     void messageNumbersIgnoreTheUsersLocale() {
         // Run once more under a comma-decimal locale (hyd.locale): the JVM hands that locale to
         // the C library at start-up, and the numbers must read as in any other run.
-        String locale = System.getProperty("hyd.locale");
-        if (locale != null) assertEquals(",", BridgeProbe.decimalPoint(), "C library locale under " + locale);
+        LocaleProbe.assertCommaDecimalOnLocaleRun();
         double[] in = storm();
         int[] err = {0};
         StringBuffer msg = new StringBuffer();

@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import hydtest.LocaleProbe;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -581,25 +582,22 @@ class PuxCulvertTest {
                     () -> PuxCulvert.jniPuxCulvert(c, null, e[0], e[1], 99, e[2], out), Arrays.toString(e));
         }
         assertEquals(UNTOUCHED, out[0]);
-        // The messages give the values as they came, whatever the default locale.
+        // The messages give the values as they came, whatever the user's locale: the suite runs
+        // a second time under a comma-decimal locale, which the probe shows has reached the C
+        // library (Java's own default locale never reaches native formatting).
+        LocaleProbe.assertCommaDecimalOnLocaleRun();
         String[][] said = {
             {"NaN", "upstream energy NaN is not a finite number"},
             {"-Infinity", "downstream water surface -Infinity is not a finite number"},
-            {"1e39", "downstream water surface 1e+39 is beyond the single-precision range"},
+            {"1.5e39", "downstream water surface 1.5e+39 is beyond the single-precision range"},
         };
-        java.util.Locale before = java.util.Locale.getDefault();
-        try {
-            java.util.Locale.setDefault(java.util.Locale.GERMANY);
-            for (String[] w : said) {
-                double v = Double.parseDouble(w[0]);
-                double us = w[0].equals("NaN") ? v : 105;
-                double ws = w[0].equals("NaN") ? 99 : v;
-                IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
-                        () -> PuxCulvert.jniPuxCulvert(c, null, us, 105, 99, ws, out));
-                assertTrue(e.getMessage().contains(w[1]), e.getMessage());
-            }
-        } finally {
-            java.util.Locale.setDefault(before);
+        for (String[] w : said) {
+            double v = Double.parseDouble(w[0]);
+            double us = w[0].equals("NaN") ? v : 105;
+            double ws = w[0].equals("NaN") ? 99 : v;
+            IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                    () -> PuxCulvert.jniPuxCulvert(c, null, us, 105, 99, ws, out));
+            assertTrue(e.getMessage().contains(w[1]), e.getMessage());
         }
     }
 

@@ -1,7 +1,6 @@
 // Test-only natives over the shared bridge helper: messages of any length and byte content.
 #include <jni.h>
 
-#include <clocale>
 #include <cstring>
 
 #include "JniBridge.h"
@@ -33,9 +32,4 @@ extern "C" JNIEXPORT void JNICALL Java_libRivex_BridgeProbe_appendBytes(JNIEnv* 
         if (env->ExceptionCheck()) return;
         call.appendMessage(sb, code, msg);
     });
-}
-
-// The decimal point of the C library's numeric locale, as the JVM left it at start-up.
-extern "C" JNIEXPORT jstring JNICALL Java_libRivex_BridgeProbe_decimalPoint(JNIEnv* env, jclass) {
-    return env->NewStringUTF(std::localeconv()->decimal_point);
 }
