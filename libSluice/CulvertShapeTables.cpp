@@ -141,10 +141,7 @@ float curve(const float* values, float p) {
 // A number right-justified in 10 columns with `decimals` decimals.
 std::string field10(float v, int decimals) { return c_fixed_text(v, decimals, 10); }
 
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+std::string rtrim(std::string_view s) { return std::string(views::trimright(s)); }
 
 // Size outside its table: line 1 is text, value, text, limit (each piece trimmed on the right
 // and joined as is), line 2 the routine name. The lines go to the message store, which is

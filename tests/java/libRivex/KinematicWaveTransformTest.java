@@ -1,6 +1,7 @@
 package libRivex;
 
-import static libRivex.ErrorCodes.code;
+import static libRivex.Codes.UNDEF;
+import static libRivex.Codes.code;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -12,7 +13,6 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 class KinematicWaveTransformTest {
-    static final double UNDEF = -1.0E38;
     static final double UNSET = 4242.0;
 
     @BeforeAll

@@ -1,6 +1,6 @@
 package libRivex;
 
-import static libRivex.ErrorCodes.code;
+import static libRivex.Codes.code;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
