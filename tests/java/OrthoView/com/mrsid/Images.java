@@ -151,6 +151,22 @@ final class Images {
         });
     }
 
+    /** The RGB image with overviews at the factors given, averaged by gdaladdo. */
+    static Path withOverviews(int... factors) {
+        StringBuilder name = new StringBuilder("overviews");
+        List<String> c = new ArrayList<>(List.of("gdaladdo", "-q", "-r", "average"));
+        for (int f : factors) {
+            name.append('-').append(f);
+            c.add("" + f);
+        }
+        return make(name + ".tif", p -> {
+            run(translate(p));
+            c.add(4, p.toString());
+            // gdaladdo without factors would choose its own.
+            if (factors.length > 0) run(c.toArray(new String[0]));
+        });
+    }
+
     /** Geotransform given to the rotated image: x0, x resolution, x rotation, y0, y rotation, y resolution. */
     static final double[] ROTATED = {1000.0, 1.0, 0.25, 5000.0, 0.5, -1.0};
 

@@ -106,13 +106,37 @@ class MrSidImageReaderTest {
         READER.closeFileJ(h);
     }
 
+    /**
+     * Overview factors and the levels they give: the full resolution, then each overview that is half
+     * the level before it (a factor of 2^k, to GDAL's rounding), in an unbroken line from full
+     * resolution; the smallest magnification is that of the last level.
+     */
+    static Stream<Arguments> levels() {
+        return Stream.of(
+                Arguments.of(new int[] {2, 4, 8}, 4, 0.125),
+                Arguments.of(new int[] {}, 1, 1.0),
+                Arguments.of(new int[] {10}, 1, 1.0),
+                // Neither a half nor a quarter: one level, not three down to 1/4.
+                Arguments.of(new int[] {3, 9}, 1, 1.0),
+                // The third is no level; the halvings around it are.
+                Arguments.of(new int[] {2, 3, 4, 8}, 4, 0.125),
+                // The line breaks where the quarter is missing.
+                Arguments.of(new int[] {2, 8}, 2, 0.5));
+    }
+
+    @ParameterizedTest(name = "overviews {0}")
+    @MethodSource("levels")
+    void levelsAreTheFullResolutionAndEachOverviewOfHalfTheLevelBefore(int[] factors, int levels, double smallest) {
+        long h = READER.openFileJ(Images.withOverviews(factors).toString());
+        assertNotEquals(0L, h);
+        assertEquals(levels, READER.getNumLevelsJ(h));
+        assertEquals(smallest, READER.getMinMagnificationJ(h));
+        assertEquals(1.0, READER.getMaxMagnificationJ(h));
+        READER.closeFileJ(h);
+    }
+
     @Test
-    void levelsAreTheFullResolutionAndEachOverview() {
-        for (Path image : new Path[] {Images.rgb(), Images.gray(), Images.tenth()}) {
-            long h = READER.openFileJ(image.toString());
-            assertEquals(1 + Images.overviews(Images.info(image)).size(), READER.getNumLevelsJ(h), image.toString());
-            READER.closeFileJ(h);
-        }
+    void handlesOfNoImageHaveNoLevels() {
         assertEquals(0, READER.getNumLevelsJ(0L));
         assertEquals(0, READER.getNumLevelsJ(-1L));
         assertEquals(0, READER.getNumLevelsJ(123456789L));
