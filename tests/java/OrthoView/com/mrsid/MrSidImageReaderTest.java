@@ -2,10 +2,14 @@ package com.mrsid;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.File;
 import java.io.IOException;
+import java.net.InetAddress;
+import java.net.ServerSocket;
+import java.net.SocketTimeoutException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -57,6 +61,11 @@ class MrSidImageReaderTest {
                 Arguments.of("folder", Images.dir().toString()),
                 Arguments.of("empty path", ""),
                 Arguments.of("16-bit samples", Images.sixteenBit().toString()),
+                // VRT text, which GDAL reads as the image it names.
+                Arguments.of("VRT naming another image", Images.vrtOf("names-rgb.tif", Images.rgb().toString()).toString()),
+                // Decoding its one tile would take 3 GB.
+                Arguments.of("one 32768 x 32768 RGB tile", Images.hugeTile().toString()),
+                Arguments.of("a name in GDAL's memory file system", "/vsimem/rgb.tif"),
                 // U+0000 inside the name: cut there it would name the RGB image.
                 Arguments.of("embedded NUL", Images.rgb() + "\0.txt"),
                 Arguments.of("null path", null));
@@ -66,6 +75,18 @@ class MrSidImageReaderTest {
     @MethodSource("notOpenable")
     void givesHandleZeroForWhatItCannotOpen(String what, String path) {
         assertEquals(0L, READER.openFileJ(path));
+    }
+
+    @Test
+    void noNameAndNoFileMakesTheLibraryReachAServer() throws IOException {
+        try (ServerSocket server = new ServerSocket(0, 16, InetAddress.getLoopbackAddress())) {
+            String url = "http://127.0.0.1:" + server.getLocalPort() + "/ortho";
+            Path remote = Images.vrtOf("remote-source.tif", "/vsicurl/" + url + "1.tif");
+            for (String name : List.of(remote.toString(), "/vsicurl/" + url + "2.tif", url + "3.tif"))
+                assertEquals(0L, READER.openFileJ(name), name);
+            server.setSoTimeout(200);
+            assertThrows(SocketTimeoutException.class, server::accept, "a connection was made");
+        }
     }
 
     @Test
