@@ -1,5 +1,6 @@
 // Decoding in the image-kit layer: damaged files fail, GDAL's messages reach standard output
 // however many there are, and blocks decoded on several threads are the bytes of one.
+#include <cpl_conv.h>
 #include <gdal.h>
 #include <gtest/gtest.h>
 
@@ -104,31 +105,38 @@ int threadCount() {
 const int initialThreads = threadCount();
 
 TEST(ImageKitDecode, BlocksDecodedOnSeveralThreadsAreTheBytesOfOne) {
-    // A JPEG-compressed GeoTIFF of 64 tiles, with its half-resolution overview.
-    const std::string path = copyTo(memImage(1024, 768, 3), "GTiff", "jpeg-tiles.tif",
+    // A JPEG-compressed GeoTIFF of 64 tiles, with its half-resolution overview, and a JPEG 2000
+    // file of 12 tiles (whose resolution levels are its overviews).
+    const std::string tiff = copyTo(memImage(1024, 768, 3), "GTiff", "jpeg-tiles.tif",
                                     {"COMPRESS=JPEG", "TILED=YES", "BLOCKXSIZE=128", "BLOCKYSIZE=96"});
     {
-        GDALDatasetH ds = GDALOpen(path.c_str(), GA_Update);
+        GDALDatasetH ds = GDALOpen(tiff.c_str(), GA_Update);
         int two = 2;
         ASSERT_EQ(GDALBuildOverviews(ds, "AVERAGE", 1, &two, 0, nullptr, nullptr, nullptr), CE_None);
         GDALClose(ds);
     }
-    Opened img(path);
-    ASSERT_EQ(img.status, statusSuccess);
-    ASSERT_EQ(img.reader.getNumLevels(), 2);
+    const std::string jp2 =
+        copyTo(memImage(1024, 768, 3), "JP2OpenJPEG", "tiles.jp2", {"BLOCKXSIZE=256", "BLOCKYSIZE=256", "QUALITY=50"});
     struct Case {
+        const std::string& path;
         double mag;
         int overview;  // GDAL's read of the level: -1 the full resolution
         unsigned cols, rows;
     };
-    for (const Case& c : {Case{1.0, -1, 1024, 768}, Case{0.5, 0, 512, 384}}) {
+    const Case cases[] = {{tiff, 1.0, -1, 1024, 768}, {tiff, 0.5, 0, 512, 384}, {jp2, 1.0, -1, 1024, 768},
+                          {jp2, 0.5, 0, 512, 384}};
+    for (const Case& c : cases) {
+        Opened img(c.path);
+        ASSERT_EQ(img.status, statusSuccess) << c.path;
         Scene s(img.reader.getPixelProps(), c.cols, c.rows);
-        ASSERT_EQ(img.reader.read(LTIScene(0, 0, c.cols, c.rows, c.mag), *s.buffer), statusSuccess);
-        // GDAL's read on one thread: opened without NUM_THREADS.
+        ASSERT_EQ(img.reader.read(LTIScene(0, 0, c.cols, c.rows, c.mag), *s.buffer), statusSuccess) << c.path;
+        // GDAL's read on one thread.
+        CPLSetThreadLocalConfigOption("GDAL_NUM_THREADS", "1");
         for (int b = 1; b <= 3; ++b)
             EXPECT_EQ(s.planes[static_cast<std::size_t>(b - 1)],
-                      gdalWindow(path, b, c.overview, 0, 0, static_cast<int>(c.cols), static_cast<int>(c.rows)))
-                << c.mag << " band " << b;
+                      gdalWindow(c.path, b, c.overview, 0, 0, static_cast<int>(c.cols), static_cast<int>(c.rows)))
+                << c.path << " at " << c.mag << ", band " << b;
+        CPLSetThreadLocalConfigOption("GDAL_NUM_THREADS", nullptr);
     }
     EXPECT_GE(decodeThreads(), 1);
     EXPECT_LE(decodeThreads(), 4);
