@@ -30,6 +30,9 @@ namespace imagekittest {
 namespace fs = std::filesystem;
 using namespace imagekit;
 
+// GDAL's drivers, for the tests' own GDAL calls before any kit call.
+inline const bool gdalDrivers = (GDALAllRegister(), true);
+
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
