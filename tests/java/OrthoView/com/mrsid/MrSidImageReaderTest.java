@@ -2,7 +2,6 @@ package com.mrsid;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
-import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.File;
@@ -85,7 +84,8 @@ class MrSidImageReaderTest {
             for (String name : List.of(remote.toString(), "/vsicurl/" + url + "2.tif", url + "3.tif"))
                 assertEquals(0L, READER.openFileJ(name), name);
             server.setSoTimeout(200);
-            assertThrows(SocketTimeoutException.class, server::accept, "a connection was made");
+            org.junit.jupiter.api.Assertions.assertThrows(SocketTimeoutException.class, server::accept,
+                    "a connection was made");
         }
     }
 
