@@ -25,7 +25,7 @@ import com.mrsid.MrSidImageReader;
  * then serves, and with a moving window, which steps across the level at each read (a quarter of
  * the scene's width), with GDAL's block cache emptied before each read, untimed, so that every
  * read decodes all its blocks. In a round the readers read the same window, each round in another
- * order.
+ * order (a shuffle of fixed seed).
  */
 public final class OrthoViewTiming {
     private OrthoViewTiming() {}
@@ -114,6 +114,7 @@ public final class OrthoViewTiming {
         int fs = (int) Math.round(SIZE / mag);
 
         double[][] times = new double[READERS][ROUNDS];
+        java.util.Random shuffle = new java.util.Random(20250101L);
         for (int round = -WARM_UP; round < ROUNDS; ++round) {
             int x, y;
             if (moving) {
@@ -132,8 +133,14 @@ public final class OrthoViewTiming {
             int status = -1;
             byte[][] floor = null, after = null;
             long sum = -1, sum1 = -1;
-            for (int j = 0; j < READERS; j++) {
-                int k = Math.floorMod(round + j, READERS);
+            // A new order each round, so that no reader always follows the same other.
+            int[] order = {0, 1, 2, 3, 4};
+            for (int j = READERS - 1; j > 0; j--) {
+                int r = shuffle.nextInt(j + 1), o = order[j];
+                order[j] = order[r];
+                order[r] = o;
+            }
+            for (int k : order) {
                 if (moving) flushBlockCache();
                 long t0 = System.nanoTime();
                 switch (k) {
