@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -137,7 +138,7 @@ bool hasOpenOption(GDALDriverH driver, const char* name) {
     return list != nullptr && std::string(list).find("name='" + std::string(name) + "'") != std::string::npos;
 }
 
-// Bytes of block of every band of the dataset that has one at the level (-1: full resolution,
+// Bytes of a block of every band of the dataset that has one at the level (-1: full resolution,
 // else that overview): what decoding one block may allocate, since a pixel-interleaved file
 // decodes a block of all bands at once.
 double blockBytes(GDALDatasetH ds, int overview) {
@@ -311,6 +312,7 @@ Status MrSIDImageReader::initialize() {
             return statusUnsupportedPixel;
         }
         // GDAL's entries are shorts 0 to 255; indices beyond the table stay black.
+        for (auto& band : colours_) std::fill(std::begin(band), std::end(band), static_cast<unsigned char>(0));
         const int entries = std::min(GDALGetColorEntryCount(table), 256);
         for (int i = 0; i < entries; ++i) {
             const GDALColorEntry* e = GDALGetColorEntry(table, i);
