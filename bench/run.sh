@@ -134,7 +134,8 @@ PY
 # Image scenes: 10,000 x 10,000 tiled RGB GeoTIFFs with overviews, uncompressed and JPEG (as
 # orthophotos come), made once per build folder from a small smooth texture that GDAL
 # interpolates up; then 2,000 x 2,000 scenes at magnification 1 and 0.25 through the bridge
-# beside GDAL's RasterIO of the same windows.
+# beside the copy floor of its design and GDAL's RasterIO of the same windows, on the kit's
+# decoding threads and on one, served from GDAL's block cache and decoded anew.
 images=$build/bench-data
 if [ ! -f "$images/ortho10k-raw.tif" ] || [ ! -f "$images/ortho10k-jpeg.tif" ]; then
   mkdir -p "$images"
@@ -160,5 +161,6 @@ PY
     mv "$tmp/ortho.tif" "$images/ortho10k-$kind.tif"
   done
 fi
-# A block cache far smaller than the images, so that a moving window decodes every read.
+# A block cache far smaller than the images and large enough for each reader's repeated window
+# (the moving window empties it before each read).
 GDAL_CACHEMAX=64 cmake --build --preset default --target bench_orthoview

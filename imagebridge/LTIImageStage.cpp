@@ -2,15 +2,18 @@
 // into three new byte arrays of the result object (one per band; zeros for bands the image
 // does not have), with the scene buffer's geometry beside them.
 //
-// The request's width and height size the decode buffer, so they are checked before anything
-// is allocated: finite, not negative, and width x height at most the length of a Java array.
-// A request that fails the check, or an unknown handle, gets -1 and nothing is written. A
-// scene the kit cannot read (a bad position or magnification, a scene off the image, a
-// decoding failure) still hands back zero-filled arrays and the buffer's fields, as a caller
-// that does not look at the result expects, and returns -1.
+// The request's width and height size the arrays, so they are checked before anything is
+// allocated: finite, not negative, and width x height at most the length of a Java array. A
+// request that fails the check, or an unknown handle, gets -1 and nothing is written. The Java
+// arrays come next, before any native memory: the JVM refuses what it cannot hold at once, with
+// an OutOfMemoryError, and its arrays come zeroed. Only the part of the scene on the image is
+// then decoded, into native memory of that part's size (which the kit bounds), and copied into
+// the arrays. A scene the kit cannot read (a bad position or magnification, a scene off the
+// image, a part on it beyond the kit's bound, a decoding failure) still hands back zero-filled
+// arrays and the buffer's fields, as a caller that does not look at the result expects, and
+// returns -1.
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "JniSupport.h"
@@ -25,28 +28,32 @@ namespace {
 constexpr double maxScenePixels = 2147483647.0 - 8.0;
 
 struct FreeBlock {
-    void operator()(void* p) const { std::free(p); }
+    void operator()(unsigned char* p) const { std::free(p); }
 };
 
-// Zeroes the bytes of the three bands that the read did not write: all of them after a failure;
-// else the bands the image does not have and, in the others, what lies around the window.
-void zeroUnwritten(unsigned char* const bands[3], const imagekit::LTISceneBuffer& buffer, bool read) {
-    const std::size_t cols = buffer.getTotalNumCols(), rows = buffer.getTotalNumRows();
-    const std::size_t top = buffer.getWindowRowOffset(), left = buffer.getWindowColOffset();
-    const std::size_t bottom = top + buffer.getWindowNumRows(), right = left + buffer.getWindowNumCols();
-    for (unsigned k = 0; k < 3; ++k) {
-        unsigned char* band = bands[k];
-        if (!read || k >= buffer.getNumBands() || bottom == top || right == left) {
-            std::memset(band, 0, cols * rows);
-            continue;
-        }
-        std::memset(band, 0, top * cols);
-        for (std::size_t row = top; row < bottom; ++row) {
-            std::memset(band + row * cols, 0, left);
-            std::memset(band + row * cols + right, 0, cols - right);
-        }
-        std::memset(band + bottom * cols, 0, (rows - bottom) * cols);
+// The three band arrays of a scene, deleted as local references when the call ends.
+struct BandArrays {
+    JNIEnv* env;
+    jbyteArray arrays[3] = {};
+    ~BandArrays() {
+        for (jbyteArray a : arrays)
+            if (a != nullptr) env->DeleteLocalRef(a);
     }
+};
+
+// Copies the window's pixels of one band (window.rows x window.cols bytes, row by row) into a
+// Java array of the whole scene, `cols` pixels a row.
+void copyWindow(JNIEnv* env, jbyteArray array, const unsigned char* band, const imagekit::SceneWindow& window,
+                unsigned cols) {
+    const auto* bytes = reinterpret_cast<const jbyte*>(band);
+    const jsize top = static_cast<jsize>(window.rowOffset) * static_cast<jsize>(cols);
+    if (window.cols == cols) {
+        env->SetByteArrayRegion(array, top, static_cast<jsize>(window.rows * window.cols), bytes);
+        return;
+    }
+    for (unsigned row = 0; row < window.rows; ++row)
+        env->SetByteArrayRegion(array, top + static_cast<jsize>(row * cols + window.colOffset),
+                                static_cast<jsize>(window.cols), bytes + static_cast<std::size_t>(row) * window.cols);
 }
 
 }  // namespace
@@ -67,36 +74,44 @@ JNIEXPORT jint JNICALL Java_com_mrsid_LTIImageStage_readJ(JNIEnv* env, jobject, 
         if (!(width >= 0.0 && width <= maxScenePixels) || !(height >= 0.0 && height <= maxScenePixels) ||
             !(std::trunc(width) * std::trunc(height) <= maxScenePixels))
             return -1;
-        const imagekit::LTIScene scene(x, y, width, height, magnification);
-
-        // One block for the three bands. The kit writes the image's bands (at most three) within
-        // the buffer's window; the rest, and all of it after a failed read, which may have written
-        // part of the scene, is handed back as zeros.
         const auto cols = static_cast<unsigned>(width), rows = static_cast<unsigned>(height);
-        const std::size_t n = static_cast<std::size_t>(cols) * rows;
-        const std::unique_ptr<void, FreeBlock> block(std::malloc(3 * n + 1));
-        if (block == nullptr) return -1;
-        auto* bytes = static_cast<unsigned char*>(block.get());
-        unsigned char* const planes[3] = {bytes, bytes + n, bytes + 2 * n};
-        void* bands[3] = {planes[0], planes[1], planes[2]};
-        imagekit::LTISceneBuffer buffer(reader->getPixelProps(), cols, rows, bands);
+        const auto pixels = static_cast<jsize>(static_cast<std::size_t>(cols) * rows);
 
-        const imagekit::Status status = reader->read(scene, buffer);
-        zeroUnwritten(planes, buffer, status == imagekit::statusSuccess);
+        BandArrays arrays{env};
+        if (result != nullptr) {
+            for (jbyteArray& a : arrays.arrays) {
+                a = env->NewByteArray(pixels);
+                if (a == nullptr) return -1;  // OutOfMemoryError pending
+            }
+        }
+
+        // The part of the scene on the image, decoded into memory of its size, the image's bands
+        // (at most three) one after the other.
+        const imagekit::LTIScene scene(x, y, width, height, magnification);
+        const imagekit::LTIPixel& pixel = reader->getPixelProps();
+        imagekit::SceneWindow window;
+        imagekit::Status status = reader->getSceneWindow(scene, window);
+        std::unique_ptr<unsigned char, FreeBlock> block;
+        unsigned char* planes[3] = {};
+        const std::size_t n = static_cast<std::size_t>(window.cols) * window.rows;
+        if (status == imagekit::statusSuccess) {
+            block.reset(static_cast<unsigned char*>(std::malloc(pixel.getNumBands() * n)));
+            if (block == nullptr) {
+                status = imagekit::statusTooLarge;
+                window = imagekit::SceneWindow{};
+            }
+            for (unsigned k = 0; block != nullptr && k < pixel.getNumBands(); ++k) planes[k] = block.get() + k * n;
+        }
+        void* bands[3] = {planes[0], planes[1], planes[2]};
+        imagekit::LTISceneBuffer buffer(pixel, cols, rows, window, bands);
+        if (status == imagekit::statusSuccess) status = reader->read(scene, buffer);
 
         if (result != nullptr) {
-            const jsize p = static_cast<jsize>(buffer.getTotalNumPixels());
+            if (status == imagekit::statusSuccess)
+                for (unsigned k = 0; k < pixel.getNumBands(); ++k)
+                    copyWindow(env, arrays.arrays[k], planes[k], window, cols);
             const char* names[3] = {"band1", "band2", "band3"};
-            jbyteArray arrays[3] = {};
-            for (int k = 0; k < 3; ++k) {
-                arrays[k] = env->NewByteArray(p);
-                if (arrays[k] == nullptr) return -1;  // OutOfMemoryError pending
-                env->SetByteArrayRegion(arrays[k], 0, p, reinterpret_cast<const jbyte*>(planes[k]));
-            }
-            for (int k = 0; k < 3; ++k) {
-                orthoview::setJByteArray(env, result, names[k], &arrays[k]);
-                env->DeleteLocalRef(arrays[k]);
-            }
+            for (int k = 0; k < 3; ++k) orthoview::setJByteArray(env, result, names[k], &arrays.arrays[k]);
             orthoview::setJint(env, result, "mTotalNumColumns", static_cast<int>(buffer.getTotalNumCols()));
             orthoview::setJint(env, result, "mTotalNumRows", static_cast<int>(buffer.getTotalNumRows()));
             orthoview::setJint(env, result, "mWindowRowOffset", static_cast<int>(buffer.getWindowRowOffset()));

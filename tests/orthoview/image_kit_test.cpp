@@ -1,105 +1,21 @@
 // The image-kit layer against GDAL's own reads of the same files, which the tests write with
 // GDAL's API in a temporary folder.
 #include <gdal.h>
+#include <gdal_utils.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "ImageKit.h"
+#include "image_kit_test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace imagekit;
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
-
-// A temporary folder for the test program's images.
-const fs::path& folder() {
-    static const fs::path dir = [] {
-        std::string pattern = (fs::temp_directory_path() / "imagekit-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return fs::path(pattern);
-    }();
-    return dir;
-}
-
-struct FolderCleanup : ::testing::Environment {
-    void TearDown() override { fs::remove_all(folder()); }
-};
-const auto* cleanup = ::testing::AddGlobalTestEnvironment(new FolderCleanup);
-
-int sample(int x, int y, int b) { return (x * (3 + b) + y * (7 - b) + x * y) & 255; }
-
-// A tiled GeoTIFF of `bands` bands of type `type`, with averaged overviews at the factors
-// given; the samples are sample(x, y, b).
-std::string makeImage(const std::string& name, int cols, int rows, int bands, std::vector<int> factors,
-                      GDALDataType type = GDT_Byte) {
-    GDALAllRegister();
-    const std::string path = (folder() / name).string();
-    const char* options[] = {"TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=16", nullptr};
-    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), cols, rows, bands, type,
-                                 const_cast<char**>(options));
-    EXPECT_NE(ds, nullptr);
-    double gt[6] = {300000.0, 0.5, 0.0, 4500000.0, 0.0, -0.5};
-    GDALSetGeoTransform(ds, gt);
-    std::vector<unsigned short> line(static_cast<std::size_t>(cols));
-    for (int b = 1; b <= bands; ++b)
-        for (int y = 0; y < rows; ++y) {
-            for (int x = 0; x < cols; ++x) line[static_cast<std::size_t>(x)] = static_cast<unsigned short>(sample(x, y, b));
-            EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(ds, b), GF_Write, 0, y, cols, 1, line.data(), cols, 1,
-                                   GDT_UInt16, 0, 0),
-                      CE_None);
-        }
-    if (!factors.empty()) {
-        EXPECT_EQ(GDALBuildOverviews(ds, "AVERAGE", static_cast<int>(factors.size()), factors.data(), 0, nullptr,
-                                     nullptr, nullptr),
-                  CE_None);
-    }
-    GDALClose(ds);
-    return path;
-}
-
-// Band b (1-based) of a window as GDAL reads it: from the full resolution (overview -1) or from
-// the overview of that index.
-std::vector<unsigned char> gdalWindow(const std::string& path, int band, int overview, int x, int y, int w, int h) {
-    GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
-    GDALRasterBandH rb = GDALGetRasterBand(ds, band);
-    if (overview >= 0) rb = GDALGetOverview(rb, overview);
-    std::vector<unsigned char> out(static_cast<std::size_t>(w) * h);
-    EXPECT_EQ(GDALRasterIO(rb, GF_Read, x, y, w, h, out.data(), w, h, GDT_Byte, 0, 0), CE_None);
-    GDALClose(ds);
-    return out;
-}
-
-struct Opened {
-    explicit Opened(const std::string& path, const char* p2 = nullptr)
-        : reader(LTFileSpec(path.c_str(), p2), false, MrSIDMemoryUsage{1}, MrSIDStreamUsage{3}) {
-        status = reader.initialize();
-    }
-    MrSIDImageReader reader;
-    Status status;
-};
-
-// A scene buffer over band memory of its own, each byte preset to `fill`.
-struct Scene {
-    Scene(const LTIPixel& pixel, unsigned cols, unsigned rows, unsigned char fill = 0)
-        : planes(pixel.getNumBands(), std::vector<unsigned char>(static_cast<std::size_t>(cols) * rows, fill)) {
-        for (std::size_t b = 0; b < planes.size(); ++b) pointers[b] = planes[b].data();
-        buffer = std::make_unique<LTISceneBuffer>(pixel, cols, rows, pointers);
-    }
-    std::vector<std::vector<unsigned char>> planes;
-    void* pointers[maxBands] = {};
-    std::unique_ptr<LTISceneBuffer> buffer;
-};
+using namespace imagekittest;
 
 TEST(ImageKit, GeometryLevelsAndGeoreferenceAreGdals) {
     const std::string path = makeImage("geometry.tif", 101, 75, 3, {2, 4});
@@ -147,7 +63,7 @@ TEST(ImageKit, SizesAtAMagnificationRoundUpAndIgnoreDecimalNoise) {
         EXPECT_EQ(w, c.w) << c.mag;
         EXPECT_EQ(h, c.h) << c.mag;
     }
-    for (double mag : {0.0, -1.0, nan, inf, -inf, 3e6}) {
+    for (double mag : {0.0, -1.0, kNaN, kInf, -kInf, 3e6}) {
         unsigned w = 11, h = 12;
         EXPECT_EQ(img.reader.getDimsAtMag(mag, w, h), statusBadMagnification) << mag;
         EXPECT_EQ(w, 11u);
@@ -224,12 +140,12 @@ TEST(ImageKit, ScenesThatDoNotFitTheBufferOrTheImageAreRefused) {
         {"narrower than the buffer", LTIScene(0, 0, 9, 10, 1.0), statusBadScene},
         {"below the image", LTIScene(0, 30, 10, 10, 1.0), statusBadScene},
         {"left of the image", LTIScene(-10, 0, 10, 10, 1.0), statusBadScene},
-        {"x NaN", LTIScene(nan, 0, 10, 10, 1.0), statusBadScene},
+        {"x NaN", LTIScene(kNaN, 0, 10, 10, 1.0), statusBadScene},
         {"y beyond an int", LTIScene(0, 3e9, 10, 10, 1.0), statusBadScene},
-        {"width NaN", LTIScene(0, 0, nan, 10, 1.0), statusBadScene},
+        {"width NaN", LTIScene(0, 0, kNaN, 10, 1.0), statusBadScene},
         {"negative height", LTIScene(0, 0, 10, -10, 1.0), statusBadScene},
         {"magnification 0", LTIScene(0, 0, 10, 10, 0.0), statusBadMagnification},
-        {"magnification NaN", LTIScene(0, 0, 10, 10, nan), statusBadMagnification},
+        {"magnification NaN", LTIScene(0, 0, 10, 10, kNaN), statusBadMagnification},
     };
     for (const Case& c : cases) EXPECT_EQ(img.reader.read(c.scene, *s.buffer), c.status) << c.what;
     // A buffer of another pixel than the image's.
@@ -259,11 +175,147 @@ TEST(ImageKit, InitializeRefusesWhatItCannotReadAsEightBitBands) {
     EXPECT_EQ(failed.reader.read(LTIScene(0, 0, 2, 2, 1.0), *s.buffer), statusNotInitialized);
 }
 
-TEST(ImageKit, AFileSpecificationJoinsItsParts) {
+TEST(ImageKit, FilePathsGivenInPartsAreJoinedBySlashes) {
     makeImage("parts.tif", 9, 6, 3, {});
     Opened img(folder().string(), "parts.tif");
     ASSERT_EQ(img.status, statusSuccess);
     EXPECT_EQ(img.reader.getWidth(), 9u);
+}
+
+TEST(ImageKit, ABufferOverTheScenesWindowOnTheImageHoldsThePixelsOfAWholeBuffer) {
+    const std::string path = makeImage("memory.tif", 40, 30, 3, {2});
+    Opened img(path);
+    ASSERT_EQ(img.status, statusSuccess);
+    for (const double mag : {1.0, 0.5, 0.3}) {
+        const LTIScene scene(-6, 2, 24, 30, mag);
+        SceneWindow w;
+        ASSERT_EQ(img.reader.getSceneWindow(scene, w), statusSuccess) << mag;
+        unsigned levelCols = 0, levelRows = 0;
+        ASSERT_EQ(img.reader.getDimsAtMag(mag, levelCols, levelRows), statusSuccess);
+        EXPECT_EQ(w.colOffset, 6u);
+        EXPECT_EQ(w.rowOffset, 0u);
+        EXPECT_EQ(w.cols, std::min(18u, levelCols));
+        EXPECT_EQ(w.rows, std::min(30u, levelRows - 2));
+
+        Scene whole(img.reader.getPixelProps(), 24, 30);
+        Scene part(img.reader.getPixelProps(), 24, 30, w, 0xCD);
+        ASSERT_EQ(img.reader.read(scene, *whole.buffer), statusSuccess);
+        ASSERT_EQ(img.reader.read(scene, *part.buffer), statusSuccess);
+        EXPECT_EQ(part.buffer->getTotalNumCols(), 24u);
+        EXPECT_EQ(part.buffer->getWindowColOffset(), w.colOffset);
+        EXPECT_EQ(part.buffer->getWindowNumRows(), w.rows);
+        for (unsigned b = 0; b < 3; ++b)
+            for (unsigned row = 0; row < w.rows; ++row)
+                for (unsigned col = 0; col < w.cols; ++col)
+                    ASSERT_EQ(part.planes[b][row * w.cols + col],
+                              whole.planes[b][(row + w.rowOffset) * 24 + col + w.colOffset])
+                        << mag << " band " << b << " at " << col << "," << row;
+    }
+    // Memory that does not hold the whole part on the image is refused, and nothing written.
+    Scene small(img.reader.getPixelProps(), 24, 30, SceneWindow{0, 6, 10, 18}, 0xCD);
+    EXPECT_EQ(img.reader.read(LTIScene(-6, 2, 24, 30, 1.0), *small.buffer), statusBadScene);
+    EXPECT_EQ(small.planes[0], std::vector<unsigned char>(180, 0xCD));
+}
+
+// GDAL's own expansion of an image's palette to red, green and blue (gdal_translate -expand rgb),
+// of the full resolution or of an overview; band b of it.
+std::vector<unsigned char> gdalExpanded(const std::string& path, int overview, int band) {
+    const std::string level = "OVERVIEW_LEVEL=" + std::to_string(overview);
+    const char* open[] = {level.c_str(), nullptr};
+    GDALDatasetH src = GDALOpenEx(path.c_str(), GDAL_OF_RASTER, nullptr, overview < 0 ? nullptr : open, nullptr);
+    const char* args[] = {"-of", "MEM", "-expand", "rgb", nullptr};
+    GDALTranslateOptions* options = GDALTranslateOptionsNew(const_cast<char**>(args), nullptr);
+    GDALDatasetH rgb = GDALTranslate("", src, options, nullptr);
+    GDALTranslateOptionsFree(options);
+    const int cols = GDALGetRasterXSize(rgb), rows = GDALGetRasterYSize(rgb);
+    std::vector<unsigned char> out(static_cast<std::size_t>(cols) * rows);
+    EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(rgb, band), GF_Read, 0, 0, cols, rows, out.data(), cols, rows,
+                           GDT_Byte, 0, 0),
+              CE_None);
+    GDALClose(rgb);
+    GDALClose(src);
+    return out;
+}
+
+TEST(ImageKit, PaletteImagesAreRedGreenAndBlueThroughTheirColourTable) {
+    // Indices 0 to 255 over a table whose entry i is (i, 255 - i, 7i mod 256): of 200 entries in
+    // the GeoTIFF, which holds 256 (GDAL fills the rest with black), of 256 in the PNG, which
+    // holds no index beyond its table.
+    auto paletted = [](int cols, int rows, int entries) {
+        GDALDatasetH mem = memImage(cols, rows, 1);
+        GDALColorTableH table = GDALCreateColorTable(GPI_RGB);
+        for (int i = 0; i < entries; ++i) {
+            const GDALColorEntry e{static_cast<short>(i), static_cast<short>(255 - i), static_cast<short>(7 * i & 255), 255};
+            GDALSetColorEntry(table, i, &e);
+        }
+        GDALSetRasterColorTable(GDALGetRasterBand(mem, 1), table);
+        GDALDestroyColorTable(table);
+        return mem;
+    };
+    const std::string tiff =
+        copyTo(paletted(64, 48, 200), "GTiff", "palette.tif", {"TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=16"});
+    {
+        GDALDatasetH ds = GDALOpen(tiff.c_str(), GA_Update);
+        int two = 2;
+        ASSERT_EQ(GDALBuildOverviews(ds, "NEAREST", 1, &two, 0, nullptr, nullptr, nullptr), CE_None);
+        GDALClose(ds);
+    }
+    const std::string png = copyTo(paletted(64, 48, 256), "PNG", "palette.png");
+    for (const std::string& path : {tiff, png}) {
+        Opened img(path);
+        ASSERT_EQ(img.status, statusSuccess) << path;
+        EXPECT_EQ(img.reader.getPixelProps().getNumBands(), 3u);
+        Scene s(img.reader.getPixelProps(), 64, 48);
+        ASSERT_EQ(img.reader.read(LTIScene(0, 0, 64, 48, 1.0), *s.buffer), statusSuccess);
+        for (int b = 1; b <= 3; ++b) EXPECT_EQ(s.planes[b - 1], gdalExpanded(path, -1, b)) << path << " band " << b;
+        // Independent of GDAL: the table's own entries, and black beyond its end.
+        for (const int at : {0, 5, 49, 50, 345, 3071}) {  // indices 0, 20, 196, 200, 255, 167
+            const int i = sample(at % 64, at / 64, 1);
+            const bool inTable = i < 200 || path == png;
+            const int expect[3] = {inTable ? i : 0, inTable ? 255 - i : 0, inTable ? 7 * i & 255 : 0};
+            for (int b = 0; b < 3; ++b) EXPECT_EQ(s.planes[b][at], expect[b]) << path << " index " << i;
+        }
+    }
+    // The overview and a magnification between levels: indices picked, then looked up.
+    Opened img(tiff);
+    Scene half(img.reader.getPixelProps(), 32, 24);
+    ASSERT_EQ(img.reader.read(LTIScene(0, 0, 32, 24, 0.5), *half.buffer), statusSuccess);
+    for (int b = 1; b <= 3; ++b) EXPECT_EQ(half.planes[b - 1], gdalExpanded(tiff, 0, b)) << "band " << b;
+    Scene between(img.reader.getPixelProps(), 20, 15);
+    ASSERT_EQ(img.reader.read(LTIScene(0, 0, 20, 15, 0.3), *between.buffer), statusSuccess);
+    const std::vector<unsigned char> red = gdalExpanded(tiff, -1, 1);
+    for (int row = 0; row < 15; ++row)
+        for (int col = 0; col < 20; ++col) {
+            const unsigned char r = between.planes[0][static_cast<std::size_t>(row * 20 + col)];
+            // Each resampled pixel is the colour of some pixel of the image, never a blend.
+            EXPECT_NE(std::find(red.begin(), red.end(), r), red.end());
+        }
+}
+
+TEST(ImageKit, AlphaBandsAreNoColour) {
+    struct Case {
+        const char* what;
+        std::string path;
+        unsigned bands;  // the colour bands, read as bands 1 to `bands` of the file
+    };
+    const Case cases[] = {
+        {"grey and alpha GeoTIFF", copyTo(memImage(20, 10, 2), "GTiff", "grey-alpha.tif", {"ALPHA=YES"}), 1},
+        {"grey and alpha PNG", copyTo(memImage(20, 10, 2), "PNG", "grey-alpha.png"), 1},
+        {"RGBA PNG", copyTo(memImage(20, 10, 4), "PNG", "rgba.png"), 3},
+    };
+    for (const Case& c : cases) {
+        GDALDatasetH ds = GDALOpen(c.path.c_str(), GA_ReadOnly);
+        EXPECT_EQ(GDALGetRasterColorInterpretation(GDALGetRasterBand(ds, GDALGetRasterCount(ds))), GCI_AlphaBand)
+            << c.what;
+        GDALClose(ds);
+        Opened img(c.path);
+        ASSERT_EQ(img.status, statusSuccess) << c.what;
+        EXPECT_EQ(img.reader.getPixelProps().getNumBands(), c.bands) << c.what;
+        Scene s(img.reader.getPixelProps(), 20, 10);
+        ASSERT_EQ(img.reader.read(LTIScene(0, 0, 20, 10, 1.0), *s.buffer), statusSuccess) << c.what;
+        for (unsigned b = 0; b < c.bands; ++b)
+            EXPECT_EQ(s.planes[b], gdalWindow(c.path, static_cast<int>(b) + 1, -1, 0, 0, 20, 10)) << c.what;
+    }
 }
 
 }  // namespace

@@ -6,10 +6,13 @@ import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.UncheckedIOException;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.Comparator;
 import java.util.List;
 import java.util.regex.Matcher;
@@ -151,6 +154,22 @@ final class Images {
         });
     }
 
+    /** The RGB image with overviews at the factors given, averaged by gdaladdo. */
+    static Path withOverviews(int... factors) {
+        StringBuilder name = new StringBuilder("overviews");
+        List<String> c = new ArrayList<>(List.of("gdaladdo", "-q", "-r", "average"));
+        for (int f : factors) {
+            name.append('-').append(f);
+            c.add("" + f);
+        }
+        return make(name + ".tif", p -> {
+            run(translate(p));
+            c.add(4, p.toString());
+            // gdaladdo without factors would choose its own.
+            if (factors.length > 0) run(c.toArray(new String[0]));
+        });
+    }
+
     /** Geotransform given to the rotated image: x0, x resolution, x rotation, y0, y rotation, y resolution. */
     static final double[] ROTATED = {1000.0, 1.0, 0.25, 5000.0, 0.5, -1.0};
 
@@ -162,6 +181,104 @@ final class Images {
             run("gdal_edit.py", "-a_ulurll", "" + g[0], "" + g[3], "" + (g[0] + W * g[1]), "" + (g[3] + W * g[4]),
                     "" + (g[0] + H * g[2]), "" + (g[3] + H * g[5]), p.toString());
         });
+    }
+
+    /** The base image's band 1 and band 2, marked grey and alpha. */
+    static Path greyAlpha() {
+        return make("grey-alpha.tif", p -> run(translate(p, "-b", "1", "-b", "2", "-colorinterp", "gray,alpha")));
+    }
+
+    /** Palette entry i of palette(): red i, green 255 - i, blue 7i mod 256. */
+    static int[] paletteEntry(int i) {
+        return new int[] {i, 255 - i, 7 * i & 255};
+    }
+
+    /**
+     * The gray image as palette indices into a table of paletteEntry(i): gdal_translate of a VRT text
+     * that gives the gray image the table.
+     */
+    static Path palette() {
+        return make("palette.tif", p -> {
+            StringBuilder table = new StringBuilder();
+            for (int i = 0; i < 256; i++) {
+                int[] e = paletteEntry(i);
+                table.append("<Entry c1=\"").append(e[0]).append("\" c2=\"").append(e[1]).append("\" c3=\"")
+                        .append(e[2]).append("\" c4=\"255\"/>");
+            }
+            Path vrt = dir().resolve("palette.vrt");
+            write(vrt, "<VRTDataset rasterXSize=\"" + W + "\" rasterYSize=\"" + H + "\">"
+                    + "<VRTRasterBand dataType=\"Byte\" band=\"1\"><ColorInterp>Palette</ColorInterp><ColorTable>"
+                    + table + "</ColorTable>" + source(gray().toString()) + "</VRTRasterBand></VRTDataset>\n");
+            run("gdal_translate", "-q", "-of", "GTiff", "-co", "TILED=YES", vrt.toString(), p.toString());
+        });
+    }
+
+    /** A VRT band source: band 1 of the file named. */
+    static String source(String file) {
+        return "<SimpleSource><SourceFilename relativeToVRT=\"0\">" + file
+                + "</SourceFilename><SourceBand>1</SourceBand></SimpleSource>";
+    }
+
+    /** A VRT text of a W x H image whose three bands are band 1 of the file named, under a name of an image. */
+    static Path vrtOf(String name, String file) {
+        Path p = dir().resolve(name);
+        StringBuilder bands = new StringBuilder();
+        for (int b = 1; b <= 3; b++)
+            bands.append("<VRTRasterBand dataType=\"Byte\" band=\"").append(b).append("\">").append(source(file))
+                    .append("</VRTRasterBand>");
+        write(p, "<VRTDataset rasterXSize=\"" + W + "\" rasterYSize=\"" + H + "\">" + bands + "</VRTDataset>\n");
+        return p;
+    }
+
+    /** The base image as a plain JPEG cut after half its bytes: its header whole, its scans not. */
+    static Path cutJpeg() {
+        return make("cut.jpg", p -> {
+            Path whole = dir().resolve("whole.jpg");
+            run("gdal_translate", "-q", "-of", "JPEG", base().toString(), whole.toString());
+            try {
+                byte[] b = Files.readAllBytes(whole);
+                Files.write(p, Arrays.copyOf(b, b.length / 2));
+            } catch (IOException e) {
+                throw new UncheckedIOException(e);
+            }
+        });
+    }
+
+    /**
+     * A TIFF of 168 bytes that declares one deflate-compressed tile of 32768 x 32768 RGB pixels (3 GB
+     * decoded), written here byte by byte: little-endian header, one directory of 11 entries (width,
+     * height, bits per sample, compression 8, RGB, 3 samples, contiguous, tile width and length, tile
+     * offset and byte count), the three bits-per-sample values, and 16 zero bytes as the tile's data.
+     */
+    static Path hugeTile() {
+        return make("huge-tile.tif", p -> {
+            ByteBuffer b = ByteBuffer.allocate(168).order(ByteOrder.LITTLE_ENDIAN);
+            b.put((byte) 'I').put((byte) 'I').putShort((short) 42).putInt(8);
+            int[][] entries = {{256, 4, 1, 32768}, {257, 4, 1, 32768}, {258, 3, 3, 146}, {259, 3, 1, 8},
+                {262, 3, 1, 2}, {277, 3, 1, 3}, {284, 3, 1, 1}, {322, 4, 1, 32768}, {323, 4, 1, 32768},
+                {324, 4, 1, 152}, {325, 4, 1, 16}};
+            b.putShort((short) entries.length);
+            for (int[] e : entries) {
+                b.putShort((short) e[0]).putShort((short) e[1]).putInt(e[2]);
+                if (e[1] == 3 && e[2] == 1) b.putShort((short) e[3]).putShort((short) 0);
+                else b.putInt(e[3]);
+            }
+            b.putInt(0);  // no further directory
+            b.putShort((short) 8).putShort((short) 8).putShort((short) 8);
+            write(p, b.array());
+        });
+    }
+
+    private static void write(Path p, String text) {
+        write(p, text.getBytes(StandardCharsets.UTF_8));
+    }
+
+    private static void write(Path p, byte[] bytes) {
+        try {
+            Files.write(p, bytes);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
     }
 
     /** A text file that no driver takes for an image. */
@@ -231,10 +348,17 @@ final class Images {
         return translateToPnm(image, bands, w, h, List.of("-r", "nearest", "-outsize", "" + w, "" + h));
     }
 
+    /** Red, green and blue of a W x H palette image, as GDAL expands its palette (-expand rgb). */
+    static byte[][] gdalExpanded(Path image) {
+        return translateToPnm(image, 0, W, H, List.of("-expand", "rgb"));
+    }
+
+    /** Bands 1 to `bands` of the image, or (bands 0) the three that the options make. */
     private static byte[][] translateToPnm(Path image, int bands, int w, int h, List<String> options) {
         Path out = dir().resolve("window-" + System.nanoTime() + (bands == 1 ? ".pgm" : ".ppm"));
         List<String> c = new ArrayList<>(List.of("gdal_translate", "-q", "-of", "PNM"));
         for (int b = 1; b <= bands; b++) c.addAll(List.of("-b", "" + b));
+        if (bands == 0) bands = 3;
         c.addAll(options);
         c.add(image.toString());
         c.add(out.toString());

@@ -2,9 +2,14 @@ package com.mrsid;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.io.File;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
@@ -122,6 +127,85 @@ class LTIImageStageTest {
         for (int row = 0; row < 25; row++)
             for (int col = 0; col < 40; col++)
                 assertEquals(gdal[1][(20 + row) * 91 + 30 + col], part.band2[row * 40 + col]);
+    }
+
+    // --- palette and alpha ---------------------------------------------------------------------
+
+    @Test
+    void aPaletteImageGivesItsColoursAsThreeBands() {
+        long h = READER.openFileJ(Images.palette().toString());
+        assertTrue(h != 0);
+        SceneResult r = read(h, 0, 0, Images.W, Images.H, 1.0, 0);
+        assertFields(r, Images.W, Images.H, 0, 0, Images.H, Images.W, 3);
+        byte[][] gdal = Images.gdalExpanded(Images.palette());
+        for (int k = 0; k < 3; k++) assertArrayEquals(gdal[k], r.band(k), "band " + (k + 1));
+        // Independent of GDAL: the colour of the gray image's sample in the table.
+        for (int[] at : new int[][] {{0, 0}, {17, 9}, {300, 202}}) {
+            int[] colour = Images.paletteEntry(Images.sample(at[0], at[1], 0));
+            for (int k = 0; k < 3; k++) assertEquals(colour[k], r.band(k)[at[1] * Images.W + at[0]] & 255);
+        }
+        READER.closeFileJ(h);
+    }
+
+    @Test
+    void aGreyImageWithAlphaGivesOneBandOfGrey() {
+        long h = READER.openFileJ(Images.greyAlpha().toString());
+        assertTrue(h != 0);
+        SceneResult r = read(h, 10, 20, 64, 32, 1.0, 0);
+        assertFields(r, 64, 32, 0, 0, 32, 64, 1);
+        assertArrayEquals(Images.gdalRead(Images.greyAlpha(), -1, 1, 10, 20, 64, 32)[0], r.band1);
+        assertArrayEquals(new byte[64 * 32], r.band2);
+        assertArrayEquals(new byte[64 * 32], r.band3);
+        READER.closeFileJ(h);
+    }
+
+    @Test
+    void aCutJpegFailsEveryReadPastTheCut() {
+        long h = READER.openFileJ(Images.cutJpeg().toString());
+        assertTrue(h != 0, "the header is whole");
+        for (int i = 0; i < 3; i++) {
+            SceneResult r = read(h, 0, 0, Images.W, Images.H, 1.0, -1);
+            assertFields(r, Images.W, Images.H, 0, 0, 0, 0, 3);
+            for (int k = 0; k < 3; k++) assertArrayEquals(new byte[Images.W * Images.H], r.band(k));
+        }
+        READER.closeFileJ(h);
+    }
+
+    // --- memory --------------------------------------------------------------------------------
+
+    /** What SceneMemoryProbe prints for a scene of w x h pixels of the RGB image, in a JVM of heap xmx. */
+    static String[] probe(String xmx, int w, int h) throws IOException, InterruptedException {
+        String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
+        String classPath = MrSidImageReaderTest.classFolder(SceneMemoryProbe.class) + File.pathSeparator
+                + MrSidImageReaderTest.classFolder(MrSidImageReader.class);
+        Process p = new ProcessBuilder(java, "-Xcheck:jni", "-Xmx" + xmx,
+                "-Djava.library.path=" + System.getProperty("java.library.path"), "-cp", classPath,
+                SceneMemoryProbe.class.getName(), Images.rgb().toString(), "" + w, "" + h)
+                .redirectErrorStream(true).start();
+        String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertEquals(0, p.waitFor(), out);
+        assertFalse(out.contains("WARNING in native method"), out);
+        String[] lines = out.trim().split("\n");
+        return lines[lines.length - 1].split(" ");
+    }
+
+    @Test
+    void aSceneTheJvmCannotHoldTakesNoNativeMemory() throws IOException, InterruptedException {
+        // Three arrays of 400 MB each in a heap of 64 MB: refused by the JVM before any decoding,
+        // which would have taken 1.2 GB of native memory for the scene.
+        String[] r = probe("64m", 20000, 20000);
+        assertEquals("OutOfMemoryError", r[0]);
+        assertTrue(Long.parseLong(r[1]) < 128 * 1024, "peak grew by " + r[1] + " kB");
+    }
+
+    @Test
+    void aLargeSceneOfASmallImageDecodesOnlyThePartOnTheImage() throws IOException, InterruptedException {
+        // 3 x 144 MB of Java arrays for the scene; of native memory only the 301 x 203 pixels on the
+        // image, not another 432 MB.
+        String[] r = probe("1g", 12000, 12000);
+        assertEquals("read", r[0]);
+        assertEquals("0", r[1]);
+        assertTrue(Long.parseLong(r[2]) < (432 + 150) * 1024, "peak grew by " + r[2] + " kB");
     }
 
     // --- scenes partly or wholly off the image -----------------------------------------------

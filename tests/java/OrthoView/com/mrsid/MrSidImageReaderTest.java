@@ -5,6 +5,9 @@ import static org.junit.jupiter.api.Assertions.assertNotEquals;
 
 import java.io.File;
 import java.io.IOException;
+import java.net.InetAddress;
+import java.net.ServerSocket;
+import java.net.SocketTimeoutException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -57,6 +60,11 @@ class MrSidImageReaderTest {
                 Arguments.of("folder", Images.dir().toString()),
                 Arguments.of("empty path", ""),
                 Arguments.of("16-bit samples", Images.sixteenBit().toString()),
+                // VRT text, which GDAL reads as the image it names.
+                Arguments.of("VRT naming another image", Images.vrtOf("names-rgb.tif", Images.rgb().toString()).toString()),
+                // Decoding its one tile would take 3 GB.
+                Arguments.of("one 32768 x 32768 RGB tile", Images.hugeTile().toString()),
+                Arguments.of("a name in GDAL's memory file system", "/vsimem/rgb.tif"),
                 // U+0000 inside the name: cut there it would name the RGB image.
                 Arguments.of("embedded NUL", Images.rgb() + "\0.txt"),
                 Arguments.of("null path", null));
@@ -66,6 +74,19 @@ class MrSidImageReaderTest {
     @MethodSource("notOpenable")
     void givesHandleZeroForWhatItCannotOpen(String what, String path) {
         assertEquals(0L, READER.openFileJ(path));
+    }
+
+    @Test
+    void noNameAndNoFileMakesTheLibraryReachAServer() throws IOException {
+        try (ServerSocket server = new ServerSocket(0, 16, InetAddress.getLoopbackAddress())) {
+            String url = "http://127.0.0.1:" + server.getLocalPort() + "/ortho";
+            Path remote = Images.vrtOf("remote-source.tif", "/vsicurl/" + url + "1.tif");
+            for (String name : List.of(remote.toString(), "/vsicurl/" + url + "2.tif", url + "3.tif"))
+                assertEquals(0L, READER.openFileJ(name), name);
+            server.setSoTimeout(200);
+            org.junit.jupiter.api.Assertions.assertThrows(SocketTimeoutException.class, server::accept,
+                    "a connection was made");
+        }
     }
 
     @Test
@@ -108,13 +129,37 @@ class MrSidImageReaderTest {
         READER.closeFileJ(h);
     }
 
+    /**
+     * Overview factors and the levels they give: the full resolution, then each overview that is half
+     * the level before it (a factor of 2^k, to GDAL's rounding), in an unbroken line from full
+     * resolution; the smallest magnification is that of the last level.
+     */
+    static Stream<Arguments> levels() {
+        return Stream.of(
+                Arguments.of(new int[] {2, 4, 8}, 4, 0.125),
+                Arguments.of(new int[] {}, 1, 1.0),
+                Arguments.of(new int[] {10}, 1, 1.0),
+                // Neither a half nor a quarter: one level, not three down to 1/4.
+                Arguments.of(new int[] {3, 9}, 1, 1.0),
+                // The third is no level; the halvings around it are.
+                Arguments.of(new int[] {2, 3, 4, 8}, 4, 0.125),
+                // The line breaks where the quarter is missing.
+                Arguments.of(new int[] {2, 8}, 2, 0.5));
+    }
+
+    @ParameterizedTest(name = "overviews {0}")
+    @MethodSource("levels")
+    void levelsAreTheFullResolutionAndEachOverviewOfHalfTheLevelBefore(int[] factors, int levels, double smallest) {
+        long h = READER.openFileJ(Images.withOverviews(factors).toString());
+        assertNotEquals(0L, h);
+        assertEquals(levels, READER.getNumLevelsJ(h));
+        assertEquals(smallest, READER.getMinMagnificationJ(h));
+        assertEquals(1.0, READER.getMaxMagnificationJ(h));
+        READER.closeFileJ(h);
+    }
+
     @Test
-    void levelsAreTheFullResolutionAndEachOverview() {
-        for (Path image : new Path[] {Images.rgb(), Images.gray(), Images.tenth()}) {
-            long h = READER.openFileJ(image.toString());
-            assertEquals(1 + Images.overviews(Images.info(image)).size(), READER.getNumLevelsJ(h), image.toString());
-            READER.closeFileJ(h);
-        }
+    void handlesOfNoImageHaveNoLevels() {
         assertEquals(0, READER.getNumLevelsJ(0L));
         assertEquals(0, READER.getNumLevelsJ(-1L));
         assertEquals(0, READER.getNumLevelsJ(123456789L));
