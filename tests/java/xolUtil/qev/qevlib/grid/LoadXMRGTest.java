@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.nio.file.Path;
 import java.util.Arrays;
@@ -94,6 +95,30 @@ class LoadXMRGTest {
         for (int i = 0; i < 4; ++i) {
             assertEquals(want[i], c.holder(i));
         }
+    }
+
+    @Test
+    void namesBeyondTheBasicPlaneReachTheFileAndGiveTheScanTime() {
+        // Characters beyond U+FFFF travel as surrogate pairs in the VM's modified UTF-8; the scan
+        // time is found in the name that follows them.
+        assumeTrue("UTF-8".equalsIgnoreCase(System.getProperty("sun.jnu.encoding")));
+        Call c = new Call(grid(null).write(dir.resolve("\u6cb3\u5ddd-\ud83c\udf27-xmrg0714200312z")));
+        assertEquals(0, c.run());
+        assertEquals("14jul2003", c.qevTime().date);
+        assertArrayEquals(VALUES, c.values());
+        assertEquals(350, c.holder(0));
+    }
+
+    @Test
+    void nameHoldingNulIsRefused() {
+        // Cut at the NUL, the name would open the file before it.
+        Path file = grid(null).write(dir.resolve("xmrg0714200312z-nul"));
+        Call c = new Call(file);
+        c.fileName = file + "\0.other";
+        assertEquals(-1, c.run());
+        assertEquals(0, c.qevTime().sets);
+        assertNull(c.values());
+        assertEquals(-1, c.holder(0));
     }
 
     @Test
