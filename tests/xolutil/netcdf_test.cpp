@@ -5,6 +5,7 @@
 #include <string>
 
 #include "RadarData.h"
+#include "netcdf_test_file.h"
 #include "xolutil_test_support.h"
 
 using namespace xolutil;
@@ -144,6 +145,84 @@ TEST(NetcdfGrid, MissingOrForeignFilesAreErrorsNotExits) {
         r = read(path, true);
         EXPECT_EQ(r.result, 0);
         EXPECT_EQ(r.out, " Error in NetCDF file " + path + "\n");
+    }
+}
+
+TEST(NetcdfGrid, ReadsEveryLayoutTheLibraryKnows) {
+    // The classic layouts and netCDF-4's HDF5, which goes to the library unwalked.
+    const ScratchDir dir;
+    for (const char* kind : {"1", "2", "5", "nc4"}) {
+        const std::string cdl = dir.write(std::string("k") + kind + ".cdl", Cdl().text());
+        const std::string nc = dir.file(std::string("k") + kind + ".nc");
+        run(std::string("ncgen -k ") + kind + " -o " + nc + " " + cdl);
+        const Read r = read(nc);
+        ASSERT_EQ(r.result, 200) << kind << "\n" << r.out;
+        EXPECT_EQ(r.grid[199], 199) << kind;
+        EXPECT_EQ(r.lon[3], -104.25f) << kind;
+        EXPECT_STREQ(r.time.get(), "2003071412") << kind;
+    }
+}
+
+TEST(NetcdfGrid, FileCutShortIsRefusedWhereverItEnds) {
+    // The library reads what lies past the end of a cut file as zeros, without an error: cut
+    // inside the grid, a 20 x 10 grid came back as its first values and zeros, with an empty time.
+    // Every cut, from the first byte to the last, is refused; none gives a grid.
+    const ScratchDir dir;
+    for (int version : {1, 2, 5}) {
+        const PrecipFile f(version);
+        const std::size_t grid = f.at.at("values amountofprecip");
+        const std::string path = dir.file("cut");
+        for (std::size_t n = 0; n < f.bytes.size(); ++n) {
+            dir.write("cut", f.bytes.substr(0, n));
+            const Read r = read(path);
+            ASSERT_EQ(r.result, 0) << "layout " << version << " cut at " << n << "\n" << r.out;
+            ASSERT_EQ(r.grid, nullptr);
+            ASSERT_EQ(r.nx, -7);
+        }
+        dir.write("cut", f.bytes.substr(0, grid + 44));
+        EXPECT_EQ(read(path, true).result, 0);
+        const std::string message = " NetCDF file '" + path + "' is cut short: variable \"amountofprecip\" ends at byte " +
+                                    std::to_string(grid + 400) + ", the file at byte " + std::to_string(grid + 44) +
+                                    "\n Error in NetCDF file '" + path + "'\n";
+        EXPECT_EQ(read(path).out, message);
+    }
+}
+
+TEST(NetcdfGrid, FilesThatCrashedOrFooledTheLibraryAreRefused) {
+    // Each is the test's precipitation file with one field changed. Before the header was
+    // walked, the library's open crashed on the first two when their allocations failed (as under
+    // a 4 GB address-space limit), spent 21 GB and 50 s on the third, and opened the fourth
+    // without an error, reading its first dimension's name from beyond the end of the file.
+    struct Case {
+        const char* what;
+        int version;
+        const char* field;
+        std::uint64_t value;
+        std::size_t cut;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"dimension count 0x04000004", 1, "dimension count", 0x04000004, 0,
+         "at byte 12: dimension count 67108868 is more than the 780 bytes after it can hold"},
+        {"variable count 0x04000004", 1, "variable count", 0x04000004, 0,
+         "at byte 120: variable count 67108868 is more than the 672 bytes after it can hold"},
+        {"17 bytes declaring 1963934976 dimensions", 1, "dimension count", 1963934976, 17,
+         "at byte 12: dimension count 1963934976 is more than the 1 bytes after it can hold"},
+        {"126 bytes, a name length of 0xc50e", 1, "name length hrapx", 0xc50e, 126,
+         "at byte 16: dimension name length 50446 is not within 1 to 256"},
+    };
+    const ScratchDir dir;
+    for (const Case& c : cases) {
+        PrecipFile f(c.version);
+        f.patch(c.field, c.value);
+        if (c.cut != 0) f.bytes.resize(c.cut);
+        const std::string path = dir.write("bad.nc", f.bytes);
+        const Read r = read(path);
+        EXPECT_EQ(r.result, 0) << c.what;
+        EXPECT_EQ(r.out, " NetCDF header of '" + path + "' could not be valid: " + c.fault + "\n Error in NetCDF file '" +
+                             path + "'\n")
+            << c.what;
+        EXPECT_EQ(r.grid, nullptr) << c.what;
     }
 }
 

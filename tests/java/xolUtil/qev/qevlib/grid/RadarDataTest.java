@@ -9,6 +9,7 @@ import static org.junit.jupiter.api.Assumptions.assumeTrue;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.Arrays;
 import java.util.List;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
@@ -119,9 +120,12 @@ class RadarDataTest {
     }
 
     @ParameterizedTest
-    @ValueSource(strings = {"absent.nc", "float grid", "three-dimensional grid", "name holding U+0000"})
-    void filesThatCannotBeReadLeaveEveryHolderAlone(String what) {
+    @ValueSource(strings = {"absent.nc", "float grid", "three-dimensional grid", "name holding U+0000", "cut short"})
+    void filesThatCannotBeReadLeaveEveryHolderAlone(String what) throws IOException {
         Path file = switch (what) {
+            // Cut inside the grid: the library alone would read the rest as zeros.
+            case "cut short" -> Files.write(dir.resolve("cut.nc"),
+                    Arrays.copyOf(Files.readAllBytes(precip), (int) Files.size(precip) - 60));
             case "float grid" -> Fixtures.ncgen(dir, "floats", cdl("float amountofprecip(hrapy, hrapx);"));
             case "three-dimensional grid" -> Fixtures.ncgen(dir, "cube",
                     cdl("short amountofprecip(one, hrapy, hrapx);").replace("timelen = 12;", "timelen = 12;\n one = 1;"));
