@@ -131,7 +131,7 @@ JNIEXPORT jint JNICALL Java_qev_qevlib_grid_LoadXMRG_jniGetXMRG(JNIEnv* env, jcl
             return 1;
         }
 
-        if (!reader.skipHeaderRecords()) return -1;
+        if (!reader.skipHeaderRecords() || !reader.rowsFit()) return -1;
         std::printf("numi: %d\n", header.columns);
         std::printf("numj: %d\n", header.rows);
         const jint cells = header.columns * header.rows;

@@ -172,9 +172,18 @@ class LoadXMRGTest {
                 Arguments.of("ends-before-the-last-row", new Fixtures.Xmrg().grid(350, 120, 3, 2).row(1, 2, 3).bytes()),
                 Arguments.of("row-out-of-frame", outOfFrame.bytes()),
                 Arguments.of("negative-columns", new Fixtures.Xmrg().grid(350, 120, -3, 2).row(1, 2, 3).bytes()),
+                // 46340 x 46340 values the file cannot hold: no holder is sized for them.
+                Arguments.of("grid-larger-than-the-file",
+                        concat(new Fixtures.Xmrg().grid(350, 120, 46340, 46340).bytes(), Fixtures.ints(2 * 46340, 0))),
                 Arguments.of("grid-header-of-12", new Fixtures.Xmrg().record(new byte[12]).row(1, 2, 3).bytes()),
                 Arguments.of("description-of-50",
                         new Fixtures.Xmrg().grid(1, 1, 3, 2).record(new byte[50]).row(1, 2, 3).row(4, 5, 6).bytes()));
+    }
+
+    static byte[] concat(byte[] a, byte[] b) {
+        byte[] c = Arrays.copyOf(a, a.length + b.length);
+        System.arraycopy(b, 0, c, a.length, b.length);
+        return c;
     }
 
     @ParameterizedTest(name = "{0}")
@@ -190,6 +199,9 @@ class LoadXMRGTest {
             assertEquals(-1, c.holder(i), what);
         }
         // A grid that could not be read whole is not handed over.
+        if (what.equals("grid-larger-than-the-file")) {
+            assertEquals(-1, data.sizeAsked, what);
+        }
         if (data.sizeAsked == 6) {
             assertArrayEquals(new float[6], data.array, what);
         } else {
