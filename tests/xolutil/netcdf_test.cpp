@@ -5,6 +5,7 @@
 #include <string>
 
 #include "RadarData.h"
+#include "mutants.h"
 #include "netcdf_test_file.h"
 #include "xolutil_test_support.h"
 
@@ -224,6 +225,64 @@ TEST(NetcdfGrid, FilesThatCrashedOrFooledTheLibraryAreRefused) {
             << c.what;
         EXPECT_EQ(r.grid, nullptr) << c.what;
     }
+}
+
+// --- mutants ----------------------------------------------------------------------------------
+
+std::string bigEndian(const void* values, std::size_t count, std::size_t width) {
+    std::string s;
+    const auto* b = static_cast<const unsigned char*>(values);
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t k = width; k-- > 0;) s += static_cast<char>(b[i * width + k]);
+    return s;
+}
+
+TEST(NetcdfMutants, EveryMutantIsRefusedOrGivesValuesTheFileHolds) {
+    // The test's precipitation file in each layout; every field of its header is given hostile
+    // values. A success must hand back values that stand in the file: where the header is the
+    // valid one, exactly at their places; else somewhere in it (never the zeros of a cut file).
+    std::vector<std::string> faults;
+    int read = 0;
+    const ScratchDir dir;
+    const std::string path = dir.file("mutant.nc");
+    for (int version : {1, 2, 5}) {
+        const PrecipFile valid(version);
+        const std::size_t headerSize = valid.at.at("values amountofprecip");
+        std::vector<Field> fields;
+        for (const auto& [name, offset] : valid.at)
+            if (name.rfind("values", 0) != 0) fields.push_back({offset, valid.widthOf(name)});
+        Mutator mutator(valid.bytes, fields, 1000u + static_cast<unsigned>(version));
+        const QuietOutput quiet;
+        for (int k = 0; k < 1000 && faults.size() < 5; ++k) {
+            const Mutant m = mutator.next();
+            dir.write("mutant.nc", m.bytes);
+            Read r;
+            r.result = read2Array(path.c_str(), r.grid, r.lat, r.lon, &r.nx, &r.ny, r.time);
+            if (r.result == 0) continue;
+            ++read;
+            const std::string what = "layout " + std::to_string(version) + ": " + m.what;
+            if (m.cutOnly) faults.push_back(what + "a cut file read");
+            if (r.result != r.nx * r.ny) faults.push_back(what + "result " + std::to_string(r.result));
+            const std::string grid = bigEndian(r.grid.get(), static_cast<std::size_t>(r.result), 2);
+            const std::string lat = bigEndian(r.lat.get(), 4, 4);
+            const std::string lon = bigEndian(r.lon.get(), 4, 4);
+            const std::string time(r.time.get(), 10);
+            if (m.bytes.size() >= valid.bytes.size() && m.bytes.compare(0, headerSize, valid.bytes, 0, headerSize) == 0) {
+                if (m.bytes.compare(valid.at.at("values amountofprecip"), grid.size(), grid) != 0 ||
+                    m.bytes.compare(valid.at.at("values lat"), 16, lat) != 0 ||
+                    m.bytes.compare(valid.at.at("values lon"), 16, lon) != 0 ||
+                    m.bytes.compare(valid.at.at("values timeofdata"), 10, time) != 0)
+                    faults.push_back(what + "values not those at their places");
+            } else {
+                std::size_t from = 0;
+                if (!holdsFrom(m.bytes, grid, from) || m.bytes.find(lat) == std::string::npos ||
+                    m.bytes.find(lon) == std::string::npos || m.bytes.find(time) == std::string::npos)
+                    faults.push_back(what + "values the file does not hold");
+            }
+        }
+    }
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+    EXPECT_GT(read, 200);
 }
 
 }  // namespace
