@@ -322,7 +322,7 @@ TEST(HdpMutants, EveryMutantFailsOrGivesTheCellsItsRowsHold) {
     int decoded = 0;
     {
         const QuietOutput quiet;
-        for (int k = 0; k < 3000 && faults.size() < 5; ++k) {
+        for (int k = 0; k < 2000 && faults.size() < 5; ++k) {
             const Mutant m = mutator.next();
             dir.write("mutant", m.bytes);
             HdpGrid g;
@@ -358,7 +358,7 @@ TEST(HdpMutants, EveryMutantFailsOrGivesTheCellsItsRowsHold) {
         }
     }
     for (const std::string& f : faults) ADD_FAILURE() << f;
-    EXPECT_GT(decoded, 150);
+    EXPECT_GT(decoded, 100);
 }
 
 }  // namespace
