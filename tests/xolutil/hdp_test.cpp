@@ -315,49 +315,38 @@ TEST(HdpMutants, EveryMutantFailsOrGivesTheCellsItsRowsHold) {
         for (int i = 0; i < kHdpCells; ++i) levelValue[levels[i]] = d.grid[i];
     }
     Mutator mutator(valid.bytes, fields, 14071203);
-
-    const ScratchDir dir;
-    const std::string path = dir.file("mutant");
-    std::vector<std::string> faults;
-    int decoded = 0;
-    {
-        const QuietOutput quiet;
-        for (int k = 0; k < 2000 && faults.size() < 5; ++k) {
-            const Mutant m = mutator.next();
-            dir.write("mutant", m.bytes);
-            HdpGrid g;
-            const int status = loadHdp(path.c_str(), g);
-            if (status != 0) {
-                if (status != -1 && status != 1) faults.push_back(m.what + "status " + std::to_string(status));
-                continue;
-            }
-            ++decoded;
-            if (m.cutOnly) faults.push_back(m.what + "a cut product decoded");
-            if (m.bytes.find("TTAA00") != std::string::npos) continue;  // stored from another offset
-            const std::vector<int> levels = cellLevels(m.bytes);
-            if (levels.size() < std::size_t(kHdpCells)) {
-                faults.push_back(m.what + "decoded from rows that describe " + std::to_string(levels.size()) + " cells");
-                continue;
-            }
-            // Cells of one level share one value, levels 0 and 255 theirs; under the valid
-            // header every level has the value it had there.
-            const bool sameHeader = m.bytes.compare(0, 276, validHeader) == 0;
-            float seen[256];
-            std::fill(std::begin(seen), std::end(seen), NAN);
-            for (int i = 0; i < kHdpCells; ++i) {
-                const int v = levels[i];
-                const float want = v == 0 ? 0.0f : v == 255 ? static_cast<float>(-1.0E38)
-                                   : sameHeader && !std::isnan(levelValue[v]) ? levelValue[v] : seen[v];
-                if (std::isnan(seen[v])) seen[v] = g.grid[i];
-                if (!std::isnan(want) && !(g.grid[i] == want)) {
-                    faults.push_back(m.what + "cell " + std::to_string(i) + " of level " + std::to_string(v) +
-                                     " holds " + std::to_string(g.grid[i]));
-                    break;
-                }
+    const int decoded = runMutants(mutator, 2000, [&](const std::string& path, const Mutant& m,
+                                                      std::vector<std::string>& faults) {
+        HdpGrid g;
+        const int status = loadHdp(path.c_str(), g);
+        if (status != 0) {
+            if (status != -1 && status != 1) faults.push_back(m.what + "status " + std::to_string(status));
+            return false;
+        }
+        if (m.bytes.find("TTAA00") != std::string::npos) return true;  // stored from another offset
+        const std::vector<int> levels = cellLevels(m.bytes);
+        if (levels.size() < std::size_t(kHdpCells)) {
+            faults.push_back(m.what + "decoded from rows that describe " + std::to_string(levels.size()) + " cells");
+            return true;
+        }
+        // Cells of one level share one value, levels 0 and 255 theirs; under the valid header
+        // every level has the value it had there.
+        const bool sameHeader = m.bytes.compare(0, 276, validHeader) == 0;
+        float seen[256];
+        std::fill(std::begin(seen), std::end(seen), NAN);
+        for (int i = 0; i < kHdpCells; ++i) {
+            const int v = levels[i];
+            const float want = v == 0 ? 0.0f : v == 255 ? static_cast<float>(-1.0E38)
+                               : sameHeader && !std::isnan(levelValue[v]) ? levelValue[v] : seen[v];
+            if (std::isnan(seen[v])) seen[v] = g.grid[i];
+            if (!std::isnan(want) && !(g.grid[i] == want)) {
+                faults.push_back(m.what + "cell " + std::to_string(i) + " of level " + std::to_string(v) + " holds " +
+                                 std::to_string(g.grid[i]));
+                break;
             }
         }
-    }
-    for (const std::string& f : faults) ADD_FAILURE() << f;
+        return true;
+    });
     EXPECT_GT(decoded, 100);
 }
 

@@ -6,12 +6,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "xolutil_test_support.h"
 
 namespace xolutiltest {
 
@@ -134,6 +137,31 @@ private:
     int out_;
     int err_;
 };
+
+// Writes `count` mutants in turn to one file and hands each to `check` (the file's path, the
+// mutant, the faults found so far), which reads the file and tells whether the reader took it
+// (true) or refused it (false), adding what it finds wrong to the faults. A cut file taken is a
+// fault of its own. Output is quiet meanwhile, and the run stops at five faults, each of which
+// becomes a test failure. Returns the number of mutants the reader took.
+template <class Check>
+int runMutants(Mutator& mutator, int count, Check check) {
+    const ScratchDir dir;
+    const std::string path = dir.file("mutant");
+    std::vector<std::string> faults;
+    int taken = 0;
+    {
+        const QuietOutput quiet;
+        for (int k = 0; k < count && faults.size() < 5; ++k) {
+            const Mutant m = mutator.next();
+            dir.write("mutant", m.bytes);
+            if (!check(path, m, faults)) continue;
+            ++taken;
+            if (m.cutOnly) faults.push_back(m.what + "a cut file taken");
+        }
+    }
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+    return taken;
+}
 
 // True when `part` occurs in `text` at or after `from`; `from` moves past it.
 inline bool holdsFrom(const std::string& text, const std::string& part, std::size_t& from) {

@@ -241,10 +241,7 @@ TEST(NetcdfMutants, EveryMutantIsRefusedOrGivesValuesTheFileHolds) {
     // The test's precipitation file in each layout; every field of its header is given hostile
     // values. A success must hand back values that stand in the file: where the header is the
     // valid one, exactly at their places; else somewhere in it (never the zeros of a cut file).
-    std::vector<std::string> faults;
     int read = 0;
-    const ScratchDir dir;
-    const std::string path = dir.file("mutant.nc");
     for (int version : {1, 2, 5}) {
         const PrecipFile valid(version);
         const std::size_t headerSize = valid.at.at("values amountofprecip");
@@ -252,16 +249,12 @@ TEST(NetcdfMutants, EveryMutantIsRefusedOrGivesValuesTheFileHolds) {
         for (const auto& [name, offset] : valid.at)
             if (name.rfind("values", 0) != 0) fields.push_back({offset, valid.widthOf(name)});
         Mutator mutator(valid.bytes, fields, 1000u + static_cast<unsigned>(version));
-        const QuietOutput quiet;
-        for (int k = 0; k < 1000 && faults.size() < 5; ++k) {
-            const Mutant m = mutator.next();
-            dir.write("mutant.nc", m.bytes);
+        read += runMutants(mutator, 1000, [&](const std::string& path, const Mutant& m,
+                                              std::vector<std::string>& faults) {
             Read r;
             r.result = read2Array(path.c_str(), r.grid, r.lat, r.lon, &r.nx, &r.ny, r.time);
-            if (r.result == 0) continue;
-            ++read;
+            if (r.result == 0) return false;
             const std::string what = "layout " + std::to_string(version) + ": " + m.what;
-            if (m.cutOnly) faults.push_back(what + "a cut file read");
             if (r.result != r.nx * r.ny) faults.push_back(what + "result " + std::to_string(r.result));
             const std::string grid = bigEndian(r.grid.get(), static_cast<std::size_t>(r.result), 2);
             const std::string lat = bigEndian(r.lat.get(), 4, 4);
@@ -279,9 +272,9 @@ TEST(NetcdfMutants, EveryMutantIsRefusedOrGivesValuesTheFileHolds) {
                     m.bytes.find(lon) == std::string::npos || m.bytes.find(time) == std::string::npos)
                     faults.push_back(what + "values the file does not hold");
             }
-        }
+            return true;
+        });
     }
-    for (const std::string& f : faults) ADD_FAILURE() << f;
     EXPECT_GT(read, 200);
 }
 

@@ -333,40 +333,29 @@ TEST(XmrgMutants, EveryMutantFailsOrGivesTheRowsItHolds) {
     std::vector<Field> fields = valid.words;
     for (std::size_t at : {4, 8, 12, 16}) fields.push_back({at, 4});
     Mutator mutator(valid.bytes, fields, 20030714);
-
-    const ScratchDir dir;
-    const std::string path = dir.file("mutant");
-    std::vector<std::string> faults;
-    int read = 0;
-    {
-        const QuietOutput quiet;
-        for (int k = 0; k < 4000 && faults.size() < 5; ++k) {
-            const Mutant m = mutator.next();
-            dir.write("mutant", m.bytes);
-            XmrgReader reader;
-            XmrgGridHeader header;
-            XmrgProductInfo info;
-            if (!reader.open(path.c_str()) || !reader.readGridHeader(header) || !reader.readProductInfo(info) ||
-                !reader.skipHeaderRecords() || !reader.rowsFit())
-                continue;
-            std::vector<float> values(static_cast<std::size_t>(header.columns) * header.rows);
-            if (!reader.readRows(values.data())) continue;
-            ++read;
-            // A success: every row's 16-bit values stand in the file, one row after another.
-            if (m.cutOnly) faults.push_back(m.what + "a cut file read whole");
-            std::size_t from = 0;
-            for (std::int32_t j = 0; j < header.rows; ++j) {
-                std::vector<std::int16_t> row;
-                for (std::int32_t i = 0; i < header.columns; ++i)
-                    row.push_back(static_cast<std::int16_t>(std::lround(values[j * header.columns + i] * 100.0)));
-                if (!holdsFrom(m.bytes, rowRecord(row), from)) {
-                    faults.push_back(m.what + "row " + std::to_string(j) + " is not in the file");
-                    break;
-                }
+    const int read = runMutants(mutator, 4000, [](const std::string& path, const Mutant& m,
+                                                  std::vector<std::string>& faults) {
+        XmrgReader reader;
+        XmrgGridHeader header;
+        XmrgProductInfo info;
+        if (!reader.open(path.c_str()) || !reader.readGridHeader(header) || !reader.readProductInfo(info) ||
+            !reader.skipHeaderRecords() || !reader.rowsFit())
+            return false;
+        std::vector<float> values(static_cast<std::size_t>(header.columns) * header.rows);
+        if (!reader.readRows(values.data())) return false;
+        // Every row's 16-bit values stand in the file, one row after another.
+        std::size_t from = 0;
+        for (std::int32_t j = 0; j < header.rows; ++j) {
+            std::vector<std::int16_t> row;
+            for (std::int32_t i = 0; i < header.columns; ++i)
+                row.push_back(static_cast<std::int16_t>(std::lround(values[j * header.columns + i] * 100.0)));
+            if (!holdsFrom(m.bytes, rowRecord(row), from)) {
+                faults.push_back(m.what + "row " + std::to_string(j) + " is not in the file");
+                break;
             }
         }
-    }
-    for (const std::string& f : faults) ADD_FAILURE() << f;
+        return true;
+    });
     // The mutants reach the rows, not only the headers.
     EXPECT_GT(read, 400);
 }
