@@ -150,7 +150,10 @@ TEST(NetcdfHeader, HeadersNoValidFileCouldHaveAreRefused) {
         {"dimension count with its high byte set", 1, "dimension count", 0x04000004, 0, "dimension count 67108868 is more"},
         {"variable count with its high byte set", 2, "variable count", 0x04000004, 0, "variable count 67108868 is more"},
         {"variable count in CDF-5", 5, "variable count", std::uint64_t(1) << 40, 0, "variable count 1099511627776 is more"},
-        {"negative dimension count", 1, "dimension count", kSign32 | 4, 0, "dimension count 2147483652 is negative"},
+        {"dimension count with its sign bit set", 1, "dimension count", kSign32 | 4, 0,
+         "dimension count 2147483652 is more than"},
+        {"negative dimension length in CDF-5", 5, "length hrapy", std::uint64_t(1) << 63, 0,
+         "dimension length 9223372036854775808 is negative"},
         {"attribute count beyond the file", 1, "global attribute count", 1000, 0, "global attribute count 1000 is more"},
         {"name length 0xc50e", 1, "name length hrapx", 0xc50e, 0,
          "at byte 16: dimension name length 50446 is not within 1 to 256"},
@@ -200,6 +203,17 @@ TEST(NetcdfHeader, HeadersNoValidFileCouldHaveAreRefused) {
     PrecipFile nul(5);
     nul.bytes[nul.at.at("name length corners") + 8 + 2] = '\0';
     EXPECT_TRUE(Contains(walk(dir.write("nul", nul.bytes)).fault, "dimension name holds a NUL byte"));
+}
+
+TEST(NetcdfHeader, DimensionsOfCdf2MayPassTwoToThe31) {
+    // The library takes up to 2^32 - 4 elements in a dimension of CDF-2: such a header could be
+    // valid, and its file too short for the grid.
+    const ScratchDir dir;
+    PrecipFile f(2);
+    f.patch("length hrapx", 3000000000u);
+    const Walked w = walk(dir.write("wide", f.bytes));
+    ASSERT_EQ(w.check, NetcdfHeaderCheck::Classic) << w.fault;
+    EXPECT_EQ(w.header.variables[0].end, f.at.at("values amountofprecip") + 2 * 20 * 3000000000ull);
 }
 
 TEST(NetcdfHeader, ExtentsBeyondAnyFileAreNeverWrappedIntoIt) {

@@ -123,12 +123,14 @@ private:
 
     bool word(std::uint64_t& v, const char* what) { return number(4, v, what); }
 
-    // A count, name length or value count. Written as a signed number in CDF-1 and CDF-2 (and
-    // below 2^63 in CDF-5): one with the sign bit set could not be valid.
+    // A count, length or id. The library reads the 4 bytes of CDF-1 and CDF-2 unsigned (a
+    // dimension of CDF-2 may have up to 2^32 - 4 elements), the 8 bytes of CDF-5 signed: one of
+    // these with its sign bit set could not be valid.
     bool count(std::uint64_t& v, const char* what) {
         const std::uint64_t at = pos_;
         if (!number(sizeBytes_, v, what)) return false;
-        if (v >> (8 * sizeBytes_ - 1)) return fail(at, std::string(what) + " " + std::to_string(v) + " is negative");
+        if (sizeBytes_ == 8 && (v >> 63) != 0)
+            return fail(at, std::string(what) + " " + std::to_string(v) + " is negative");
         return true;
     }
 
