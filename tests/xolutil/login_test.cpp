@@ -53,6 +53,48 @@ std::string slurp(const std::filesystem::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A file of the machine as it was, put back when the object goes: absent, a symbolic link, or a
+// file's bytes, mode and owner. The validator appends to its log whenever the marker is there.
+class MachineFile {
+public:
+    explicit MachineFile(std::filesystem::path p) : path_(std::move(p)) {
+        struct stat st {};
+        if (lstat(path_.c_str(), &st) != 0) return;
+        exists_ = true;
+        if (S_ISLNK(st.st_mode)) {
+            link_ = std::filesystem::read_symlink(path_);
+            return;
+        }
+        bytes_ = slurp(path_);
+        mode_ = st.st_mode & 07777;
+        uid_ = st.st_uid;
+        gid_ = st.st_gid;
+    }
+    ~MachineFile() {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+        if (!exists_) return;
+        if (!link_.empty()) {
+            std::filesystem::create_symlink(link_, path_, ec);
+            return;
+        }
+        std::ofstream(path_, std::ios::binary) << bytes_;
+        if (chmod(path_.c_str(), mode_) != 0 || chown(path_.c_str(), uid_, gid_) != 0)
+            ADD_FAILURE() << "cannot put back " << path_;
+    }
+    MachineFile(const MachineFile&) = delete;
+    MachineFile& operator=(const MachineFile&) = delete;
+
+private:
+    std::filesystem::path path_;
+    bool exists_ = false;
+    std::filesystem::path link_;
+    std::string bytes_;
+    mode_t mode_ = 0;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+};
+
 // DWIX_EXE=<fresh folder>/dwix, the stand-in helper as bin/dwixAuth under it, owned by root with
 // mode 4755. The helper follows STANDIN_SCRIPT and leaves the lines it read and its pid beside
 // the installation.
@@ -61,6 +103,8 @@ protected:
     void SetUp() override {
         if (geteuid() != 0) GTEST_SKIP() << "installing a root-owned set-uid helper needs root";
         lock_ = std::make_unique<MachineLock>();
+        marker_ = std::make_unique<MachineFile>("/tmp/dwixAuth.debug");
+        log_ = std::make_unique<MachineFile>("/tmp/dwixAuthLS.log");
         std::string pattern = "/tmp/xolutil-login-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
@@ -88,7 +132,10 @@ protected:
     bool started() const { return std::filesystem::exists(root_ / "pid"); }
     pid_t helperPid() const { return static_cast<pid_t>(std::atoi(slurp(root_ / "pid").c_str())); }
 
+    // Declared first, so that the files are put back before the lock is released.
     std::unique_ptr<MachineLock> lock_;
+    std::unique_ptr<MachineFile> marker_;
+    std::unique_ptr<MachineFile> log_;
     std::filesystem::path root_;
     std::filesystem::path helper_;
 };
