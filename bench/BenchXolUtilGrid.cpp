@@ -1,6 +1,6 @@
 // The utility library's readers and GCTP calls against their physical limits: a 1,000 x 1,000
 // XMRG or netCDF grid read by the library's reader beside the same bytes read raw and byte
-// swapped; 10^5 points through the library's GCTP loop beside calling GCTP directly. PROJ and
+// swapped (and, for netCDF, beside the netCDF library's own read of the grid); 10^5 points through the library's GCTP loop beside calling GCTP directly. PROJ and
 // GDAL, timed on the same inputs, are in their own sources (their headers stay apart from GCTP's).
 #include <benchmark/benchmark.h>
 
@@ -202,6 +202,27 @@ void BM_NetcdfReader(benchmark::State& state) {
     state.counters["cells_per_s"] = benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_NetcdfReader)->Unit(benchmark::kMillisecond);
+
+// netCDF alone: the file opened as the reader opens it (a 256 KB read buffer), the grid read
+// into a plain buffer by the library, the file closed. What the reader adds to this is its own.
+void BM_NetcdfLibrary(benchmark::State& state) {
+    const std::string& path = gridFiles().netcdf;
+    std::vector<short> values(kCells);
+    for (auto _ : state) {
+        std::size_t buffer = std::size_t(1) << 18;
+        int id = -1, var = -1;
+        const std::size_t start[2] = {0, 0};
+        const std::size_t count[2] = {kGridSide, kGridSide};
+        if (nc__open(path.c_str(), NC_NOWRITE, &buffer, &id) != NC_NOERR ||
+            nc_inq_varid(id, "amountofprecip", &var) != NC_NOERR ||
+            nc_get_vara_short(id, var, start, count, values.data()) != NC_NOERR)
+            state.SkipWithError("netCDF read failed");
+        if (id >= 0) nc_close(id);
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.counters["cells_per_s"] = benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_NetcdfLibrary)->Unit(benchmark::kMillisecond);
 
 // The variable's bytes read from their offset and byte swapped.
 void BM_NetcdfRaw(benchmark::State& state) {

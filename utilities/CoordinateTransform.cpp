@@ -69,10 +69,9 @@ JNIEXPORT jlong JNICALL Java_qev_map_transform_CoordinateTransform_gctp(
         const jstring names[4] = {errorFile, parmFile, fn27, fn83};
         std::string copies[4];
         for (int i = 0; i < 4; ++i) {
-            if (missing(names[i], "gctp: null file name passed in\n")) return -1;
-            const UtfChars chars(env, names[i]);
-            if (!chars) return -1;
-            copies[i] = chars.c_str();
+            if (missing(names[i], "gctp: null file name passed in\n") ||
+                !fileNameOf(env, names[i], copies[i], "gctp: file name holds a NUL character\n"))
+                return -1;
         }
         GctpFiles files{static_cast<long>(errorPrint), copies[0].data(), static_cast<long>(parmPrint),
                         copies[1].data(), copies[2].data(), copies[3].data()};
@@ -85,14 +84,7 @@ JNIEXPORT jlong JNICALL Java_qev_map_transform_CoordinateTransform_gctp(
             std::printf("pFile is [%s]\n", files.pfile);
         }
         if (n < 1) return -1;
-        // GCTP's own range check lets system 31 through, for which it has no projection at all:
-        // its first point would end the process.
-        for (const GctpSide* side : {&in, &out}) {
-            if (side->sys == 31) {
-                std::printf("gctp: GCTP has no projection system %ld\n", side->sys);
-                return -1;
-            }
-        }
+        if (!gctpCodesValid(in, out, files.ipr, files.jpr)) return -1;
         if (missing(inParm, "gctp: null parameter array passed in\n") ||
             missing(outParm, "gctp: null parameter array passed in\n"))
             return -1;
@@ -100,7 +92,7 @@ JNIEXPORT jlong JNICALL Java_qev_map_transform_CoordinateTransform_gctp(
         // Both sides' parameters go to GCTP as given: a scale factor of 0.9996 stays 0.9996.
         copyParameters(env, inParm, in.parm);
         copyParameters(env, outParm, out.parm);
-        if (!reachable(copies[2], "fn27") || !reachable(copies[3], "fn83")) return -1;
+        if (!reachable(copies[2], "fn27") || !reachable(copies[3], "fn83") || !gctpReportsWritable(files)) return -1;
         if (debug) std::printf("fn27 file is [%s] fn83 file is [%s]\n", files.fn27, files.fn83);
 
         GctpSession session(in, out, files);

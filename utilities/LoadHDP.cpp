@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ClassicLocale.h"
 #include "JniSupport.h"
@@ -61,8 +62,8 @@ JNIEXPORT jint JNICALL Java_qev_qevlib_grid_LoadHDP_jni_1LoadHDP(JNIEnv* env, jc
         HdpGrid hdp;
         int status = 0;
         {
-            const UtfChars name(env, fileName);
-            if (!name) return -1;
+            std::string name;
+            if (!fileNameOf(env, fileName, name, "(jni) loadHDP: file name holds a NUL character\n")) return -1;
             std::printf("(jni)Processing file: %s\n", name.c_str());
             status = loadHdp(name.c_str(), hdp);
         }

@@ -103,8 +103,8 @@ JNIEXPORT jint JNICALL Java_qev_qevlib_grid_LoadXMRG_jniGetXMRG(JNIEnv* env, jcl
             missing(data, "(jni) jniGetXMRG: no FloatArrayContainer\n"))
             return -1;
 
-        UtfChars name(env, fileName);
-        if (!name) return -1;
+        std::string name;
+        if (!fileNameOf(env, fileName, name, "(jni) jniGetXMRG: file name holds a NUL character\n")) return -1;
         XmrgReader reader;
         if (!reader.open(name.c_str())) return -1;
         XmrgGridHeader header;
@@ -118,10 +118,9 @@ JNIEXPORT jint JNICALL Java_qev_qevlib_grid_LoadXMRG_jniGetXMRG(JNIEnv* env, jcl
                             : timeIsDefined(time, env);
         if (env->ExceptionCheck()) return -1;
         if (!defined) {
-            defined = getScanTimeFromFileName(const_cast<char*>(name.c_str()), time, env);
+            defined = getScanTimeFromFileName(name.data(), time, env);
             if (env->ExceptionCheck()) return -1;
         }
-        name.release();
         if (!defined && std::string_view(info.saveDateTime) != "NULL") {
             defined = getScanTimeFromDateField(info.saveDateTime, time, env);
             if (env->ExceptionCheck()) return -1;
@@ -132,7 +131,7 @@ JNIEXPORT jint JNICALL Java_qev_qevlib_grid_LoadXMRG_jniGetXMRG(JNIEnv* env, jcl
             return 1;
         }
 
-        if (!reader.skipHeaderRecords()) return -1;
+        if (!reader.skipHeaderRecords() || !reader.rowsFit()) return -1;
         std::printf("numi: %d\n", header.columns);
         std::printf("numj: %d\n", header.rows);
         const jint cells = header.columns * header.rows;

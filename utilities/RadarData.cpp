@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "ClassicLocale.h"
 #include "JniSupport.h"
@@ -52,8 +53,8 @@ JNIEXPORT jint JNICALL Java_qev_qevlib_grid_RadarData_read2Array(JNIEnv* env, jc
         long nx = 0;
         long ny = 0;
         {
-            const UtfChars name(env, fileName);
-            if (!name) return -1;
+            std::string name;
+            if (!fileNameOf(env, fileName, name, "(jni) read2Array: file name holds a NUL character\n")) return -1;
             std::printf("read2Array: netcdf file is [%s]\n", name.c_str());
             if (read2Array(name.c_str(), values, lats, lons, &nx, &ny, time) == 0) return -1;
         }

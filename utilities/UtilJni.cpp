@@ -1,6 +1,9 @@
 #include "UtilJni.h"
 
 #include <cstdio>
+#include <cstring>
+
+#include "JniSupport.h"
 
 namespace xolutil {
 
@@ -8,6 +11,13 @@ bool missing(const void* arg, const char* message) {
     if (arg != nullptr) return false;
     std::printf("%s", message);
     return true;
+}
+
+bool fileNameOf(JNIEnv* env, jstring s, std::string& name, const char* nulMessage) {
+    if (!jnib::fileSystemName(env, s, name)) return false;
+    if (std::memchr(name.data(), '\0', name.size()) == nullptr) return true;
+    std::printf("%s", nulMessage);
+    return false;
 }
 
 namespace {

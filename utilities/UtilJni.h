@@ -1,4 +1,4 @@
-// JNI helpers of the utility bridges: file names as C text, and the application's holder
+// JNI helpers of the utility bridges: file names from Java strings, and the application's holder
 // objects, each looked up on its own class (the holders a call receives need not share one).
 //
 // A failed lookup prints the bridge's message and leaves the virtual machine's exception
@@ -7,31 +7,14 @@
 
 #include <jni.h>
 
+#include <string>
+
 namespace xolutil {
 
-// The modified UTF-8 characters of a Java string, released when the object goes.
-class UtfChars {
-public:
-    UtfChars(JNIEnv* env, jstring s) : env_(env), s_(s), chars_(s != nullptr ? env->GetStringUTFChars(s, nullptr) : nullptr) {}
-    ~UtfChars() {
-        if (chars_ != nullptr) env_->ReleaseStringUTFChars(s_, chars_);
-    }
-    UtfChars(const UtfChars&) = delete;
-    UtfChars& operator=(const UtfChars&) = delete;
-
-    explicit operator bool() const { return chars_ != nullptr; }
-    const char* c_str() const { return chars_; }
-    // Gives the characters back early.
-    void release() {
-        if (chars_ != nullptr) env_->ReleaseStringUTFChars(s_, chars_);
-        chars_ = nullptr;
-    }
-
-private:
-    JNIEnv* env_;
-    jstring s_;
-    const char* chars_;
-};
+// The file a Java string names, spelt as the file system spells it (UTF-8, through the shared
+// conversion). False when the characters cannot be had (the exception pending) or the name holds
+// U+0000, which no file name can (`nulMessage` printed): cut there, it would name another file.
+bool fileNameOf(JNIEnv* env, jstring s, std::string& name, const char* nulMessage);
 
 // Prints `message` when `arg` is null: the bridges' guard for an argument the call reads.
 bool missing(const void* arg, const char* message);

@@ -12,6 +12,7 @@
 
 #include "ClassicLocale.h"
 #include "RadarData.h"
+#include "mutants.h"
 #include "xolutil_test_support.h"
 
 using namespace xolutil;
@@ -273,6 +274,80 @@ TEST(HdpFile, FilesThatCannotBeRead) {
             EXPECT_TRUE(Contains(out, c.message)) << c.what;
         EXPECT_EQ(product.bytes, nullptr) << c.what;
     }
+}
+
+// --- mutants ----------------------------------------------------------------------------------
+
+// The level of each cell as the rows of a product spell it: rows from byte 276, each of the byte
+// count its second byte gives, holding (run, level) pairs, until 17161 cells are described.
+// Fewer when the rows end first.
+std::vector<int> cellLevels(const std::string& p) {
+    std::vector<int> levels;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(p[i]); };
+    for (std::size_t r = 276; levels.size() < std::size_t(kHdpCells) && r + 1 < p.size();) {
+        const std::size_t count = byte(r + 1);
+        if (count == 0 || r + count > p.size()) break;
+        for (std::size_t k = 1; k < count / 2; ++k) levels.insert(levels.end(), byte(r + 2 * k), byte(r + 2 * k + 1));
+        r += count;
+    }
+    return levels;
+}
+
+TEST(HdpMutants, EveryMutantFailsOrGivesTheCellsItsRowsHold) {
+    // Rows of three runs whose levels change from row to row; the rows' byte counts and run
+    // lengths are the fields given hostile values.
+    Product valid = header();
+    std::vector<Field> fields;
+    for (int j = 0; j < 131; ++j) {
+        fields.push_back({valid.bytes.size() + 1, 1});
+        for (int k = 0; k < 3; ++k) fields.push_back({valid.bytes.size() + 2 + 2 * k, 1});
+        valid.row({{40, j % 7 * 30}, {25, 255 - j % 3}, {66, j % 5}});
+    }
+    ASSERT_EQ(valid.bytes.find("TTAA00"), std::string::npos);
+    const std::string validHeader = valid.bytes.substr(0, 276);
+    // The value of each level in the valid product, from its own decode.
+    float levelValue[256];
+    std::fill(std::begin(levelValue), std::end(levelValue), NAN);
+    {
+        const Decoded d = decode(valid.bytes);
+        ASSERT_EQ(d.status, 0) << d.out;
+        const std::vector<int> levels = cellLevels(valid.bytes);
+        for (int i = 0; i < kHdpCells; ++i) levelValue[levels[i]] = d.grid[i];
+    }
+    Mutator mutator(valid.bytes, fields, 14071203);
+    const int decoded = runMutants(mutator, 2000, [&](const std::string& path, const Mutant& m,
+                                                      std::vector<std::string>& faults) {
+        HdpGrid g;
+        const int status = loadHdp(path.c_str(), g);
+        if (status != 0) {
+            if (status != -1 && status != 1) faults.push_back(m.what + "status " + std::to_string(status));
+            return false;
+        }
+        if (m.bytes.find("TTAA00") != std::string::npos) return true;  // stored from another offset
+        const std::vector<int> levels = cellLevels(m.bytes);
+        if (levels.size() < std::size_t(kHdpCells)) {
+            faults.push_back(m.what + "decoded from rows that describe " + std::to_string(levels.size()) + " cells");
+            return true;
+        }
+        // Cells of one level share one value, levels 0 and 255 theirs; under the valid header
+        // every level has the value it had there.
+        const bool sameHeader = m.bytes.compare(0, 276, validHeader) == 0;
+        float seen[256];
+        std::fill(std::begin(seen), std::end(seen), NAN);
+        for (int i = 0; i < kHdpCells; ++i) {
+            const int v = levels[i];
+            const float want = v == 0 ? 0.0f : v == 255 ? static_cast<float>(-1.0E38)
+                               : sameHeader && !std::isnan(levelValue[v]) ? levelValue[v] : seen[v];
+            if (std::isnan(seen[v])) seen[v] = g.grid[i];
+            if (!std::isnan(want) && !(g.grid[i] == want)) {
+                faults.push_back(m.what + "cell " + std::to_string(i) + " of level " + std::to_string(v) + " holds " +
+                                 std::to_string(g.grid[i]));
+                break;
+            }
+        }
+        return true;
+    });
+    EXPECT_GT(decoded, 100);
 }
 
 }  // namespace

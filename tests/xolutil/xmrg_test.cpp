@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "XmrgFile.h"
+#include "mutants.h"
 #include "xolutil_test_support.h"
 
 using namespace xolutil;
@@ -45,11 +47,14 @@ std::string productRecord(int length, const char* valid = "2003-07-14 12:45:00 "
 
 struct Xmrg {
     std::string bytes;
+    std::vector<Field> words;  // every length word written
     Xmrg& record(const std::string& payload) { return framed(payload, static_cast<std::int32_t>(payload.size())); }
     // A record whose closing word is `end`.
     Xmrg& framed(const std::string& payload, std::int32_t end) {
+        words.push_back({bytes.size(), 4});
         put32(bytes, static_cast<std::int32_t>(payload.size()));
         bytes += payload;
+        words.push_back({bytes.size(), 4});
         put32(bytes, end);
         return *this;
     }
@@ -89,6 +94,8 @@ Read read(const std::string& path) {
         r.failedAt = "product info";
     else if (!reader.skipHeaderRecords())
         r.failedAt = "header records";
+    else if (!reader.rowsFit())
+        r.failedAt = "rows";
     else {
         r.values.assign(static_cast<std::size_t>(r.header.columns * r.header.rows), 42.0f);
         if (!reader.readRows(r.values.data())) r.failedAt = "rows";
@@ -183,6 +190,8 @@ TEST(XmrgRead, FramingFailures) {
     negative.record(gridRecord(1, 1, -3, 2));
     Xmrg overflow;
     overflow.record(gridRecord(1, 1, 70000, 70000));
+    Xmrg huge;
+    huge.record(gridRecord(1, 1, 46340, 46340)).word(2 * 46340).bytes += "abcdef";
     Xmrg fifty;
     fifty.record(gridRecord(1, 1, 3, 2)).record(productRecord(50));
     Xmrg twenty;
@@ -198,12 +207,16 @@ TEST(XmrgRead, FramingFailures) {
     Xmrg lastRowMissing;
     lastRowMissing.record(gridRecord(1, 1, 3, 2)).record(rowRecord({1, 2, 3}));
     Xmrg outOfFrame;
-    outOfFrame.record(gridRecord(1, 1, 3, 2)).framed(rowRecord({1, 2, 3}), 6).word(8).bytes += rowRecord({4, 5, 6, 7});
+    // Long enough for two rows, so that the second row's opening word is what is wrong.
+    outOfFrame.record(gridRecord(1, 1, 3, 2)).framed(rowRecord({1, 2, 3}), 6).word(8).bytes += rowRecord({4, 5, 6, 7, 8});
     const Case cases[] = {
         {"grid record of 12 bytes", shortGrid.bytes, "grid header", "Inconsistent header: Record 1.\n  Start: 12 End: 6\n"},
         {"grid record closing word", badEnd.bytes, "grid header", "Inconsistent header: Record 1.\n  Start: 16 End: 17\n"},
         {"negative columns", negative.bytes, "grid header", "Unsupported grid size"},
         {"columns x rows overflow", overflow.bytes, "grid header", "Unsupported grid size"},
+        // Nothing is allocated for a grid of 46340 x 46340 that the file cannot hold.
+        {"grid larger than the file", huge.bytes, "rows",
+         "Unexpected end of file: 46340 rows of 46340 columns need 4295161916 bytes after record 1, the file holds 6.\n"},
         {"product record of 50 bytes", fifty.bytes, "product info",
          "Unsupported record size (50) for header line 2.Inconsistent header: Record 2.\n  Start: 50 End: "},
         {"product record of 20 bytes", twenty.bytes, "product info",
@@ -306,6 +319,45 @@ TEST(XmrgByteSwap, ReversesBytes) {
     EXPECT_EQ(byteSwap(0x12345678), 0x78563412);
     EXPECT_EQ(byteSwap(byteSwap(3.25f)), 3.25f);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(byteSwap(1.0f)), 0x0000803fu);
+}
+
+// --- mutants ----------------------------------------------------------------------------------
+
+TEST(XmrgMutants, EveryMutantFailsOrGivesTheRowsItHolds) {
+    // A 4 x 3 grid with a product description and one further header record; its length words
+    // and the grid header's counts are the fields given hostile values.
+    Xmrg valid;
+    valid.record(gridRecord(350, 120, 4, 3)).record(productRecord(66)).record(std::string(10, 'h'));
+    valid.record(rowRecord({0, -1, 12345, 7})).record(rowRecord({100, 32767, -32768, 5}));
+    valid.record(rowRecord({1, 2, 3, 4}));
+    std::vector<Field> fields = valid.words;
+    for (std::size_t at : {4, 8, 12, 16}) fields.push_back({at, 4});
+    Mutator mutator(valid.bytes, fields, 20030714);
+    const int read = runMutants(mutator, 4000, [](const std::string& path, const Mutant& m,
+                                                  std::vector<std::string>& faults) {
+        XmrgReader reader;
+        XmrgGridHeader header;
+        XmrgProductInfo info;
+        if (!reader.open(path.c_str()) || !reader.readGridHeader(header) || !reader.readProductInfo(info) ||
+            !reader.skipHeaderRecords() || !reader.rowsFit())
+            return false;
+        std::vector<float> values(static_cast<std::size_t>(header.columns) * header.rows);
+        if (!reader.readRows(values.data())) return false;
+        // Every row's 16-bit values stand in the file, one row after another.
+        std::size_t from = 0;
+        for (std::int32_t j = 0; j < header.rows; ++j) {
+            std::vector<std::int16_t> row;
+            for (std::int32_t i = 0; i < header.columns; ++i)
+                row.push_back(static_cast<std::int16_t>(std::lround(values[j * header.columns + i] * 100.0)));
+            if (!holdsFrom(m.bytes, rowRecord(row), from)) {
+                faults.push_back(m.what + "row " + std::to_string(j) + " is not in the file");
+                break;
+            }
+        }
+        return true;
+    });
+    // The mutants reach the rows, not only the headers.
+    EXPECT_GT(read, 400);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // GCTP calls and error texts.
 #include "GctpTransform.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 extern "C" {
@@ -72,6 +75,57 @@ void displayError(int code) {
         }
     }
     std::printf("Unknown error %d\n", code);
+}
+
+namespace {
+
+bool fitsInt(long v, const char* what) {
+    if (v >= INT_MIN && v <= INT_MAX) return true;
+    std::printf("gctp: %s %ld is beyond the range of GCTP's codes\n", what, v);
+    return false;
+}
+
+bool sideValid(const GctpSide& side, const char* sys, const char* zone, const char* unit, const char* datum) {
+    if (!fitsInt(side.sys, sys) || !fitsInt(side.zone, zone) || !fitsInt(side.unit, unit) ||
+        !fitsInt(side.datum, datum))
+        return false;
+    if (side.sys == 31) {
+        std::printf("gctp: GCTP has no projection system %ld\n", side.sys);
+        return false;
+    }
+    if (side.datum > kGctpLastSpheroid) {
+        std::printf("gctp: GCTP has no spheroid %ld\n", side.datum);
+        return false;
+    }
+    return true;
+}
+
+bool reportWritable(long flag, const char* name, const char* which) {
+    if ((flag != 1 && flag != 2) || name[0] == '\0') return true;
+    if (std::strlen(name) >= kGctpReportNameSize) {
+        std::printf("gctp: %s report file name [%s] is longer than GCTP's %zu bytes\n", which, name,
+                    kGctpReportNameSize - 1);
+        return false;
+    }
+    std::FILE* f = std::fopen(name, "a");
+    if (f == nullptr) {
+        std::printf("can't open %s report file [%s] for appending error %d\n", which, name, errno);
+        return false;
+    }
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+bool gctpCodesValid(const GctpSide& in, const GctpSide& out, long ipr, long jpr) {
+    return sideValid(in, "input system", "input zone", "input unit", "input datum") &&
+           sideValid(out, "output system", "output zone", "output unit", "output datum") &&
+           fitsInt(ipr, "error print flag") && fitsInt(jpr, "parameter print flag");
+}
+
+bool gctpReportsWritable(const GctpFiles& files) {
+    return reportWritable(files.ipr, files.efile, "error") && reportWritable(files.jpr, files.pfile, "parameter");
 }
 
 GctpSession::GctpSession(GctpSide& in, GctpSide& out, GctpFiles& files)

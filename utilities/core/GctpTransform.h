@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 namespace xolutil {
 
@@ -27,6 +28,24 @@ struct GctpFiles {
     char* fn27 = nullptr;
     char* fn83 = nullptr;
 };
+
+// GCTP's spheroid table: codes 0 to 30; a negative code takes the axes from the parameters.
+inline constexpr long kGctpLastSpheroid = 30;
+// GCTP copies a report file's name into a buffer of this many bytes, terminator included.
+inline constexpr std::size_t kGctpReportNameSize = 256;
+
+// True when GCTP can take the codes of both sides and the two print flags as they stand; else
+// prints why not. Refused: a value beyond the int range (GCTP narrows the zone to an int, so zone
+// 2^33 + 14 would be zone 14), projection system 31 (within GCTP's range check, but it has no
+// projection for it: the first point would end the process) and a spheroid code above GCTP's
+// table (GCTP would fall back to Clarke 1866 without a word).
+bool gctpCodesValid(const GctpSide& in, const GctpSide& out, long ipr, long jpr);
+
+// True when every report file the print flags ask for (1: the file, 2: the terminal and the file)
+// can be opened for appending, as GCTP opens it, and its name fits GCTP's buffer; else prints why
+// not. GCTP itself writes through a stream it never checked (the process dies) and aborts on a
+// name longer than its buffer. An empty name is GCTP's own error 6.
+bool gctpReportsWritable(const GctpFiles& files);
 
 // Set at every bridge call: 1 when GCTP prints its errors to the terminal, which turns on the
 // bridge's own trace lines.

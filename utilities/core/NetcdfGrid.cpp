@@ -3,14 +3,20 @@
 //
 // Each variable's type and shape is inquired before it is read: the version-2 read copies the
 // file's own type into the caller's memory, so a grid of floats read into shorts would overrun.
+// A classic file's header is walked before the library opens it (the library crashes on some
+// corrupted headers), and the extent of every variable read is compared with the file's size
+// (the library reads what lies past the end of a cut file as zeros). Other files, netCDF-4's
+// HDF5 among them, go to the library as they are.
 #include <climits>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <new>
+#include <string>
 
 #include <netcdf.h>
 
+#include "NetcdfHeader.h"
 #include "RadarData.h"
 
 namespace xolutil {
@@ -55,9 +61,34 @@ int variable(int ncid, const char* name, nc_type type, int rank, const int* dims
     return varid;
 }
 
+// True when the file holds every byte of the variable's values that its header declares.
+bool heldWhole(const char* fileName, const NetcdfHeader& header, int varid) {
+    // A classic file's variable ids are the places in its header.
+    if (varid < 0 || static_cast<std::size_t>(varid) >= header.variables.size()) return false;
+    const NetcdfVariable& v = header.variables[static_cast<std::size_t>(varid)];
+    if (v.end <= header.fileSize) return true;
+    if (v.end == UINT64_MAX)
+        std::printf(" NetCDF file '%s' is cut short: variable \"%s\" declares more bytes than any file holds\n",
+                    fileName, v.name.c_str());
+    else
+        std::printf(" NetCDF file '%s' is cut short: variable \"%s\" ends at byte %llu, the file at byte %llu\n",
+                    fileName, v.name.c_str(), static_cast<unsigned long long>(v.end),
+                    static_cast<unsigned long long>(header.fileSize));
+    return false;
+}
+
 // The reading shared by the free function and the member: true on success.
 bool readGrid(const char* fileName, std::unique_ptr<short[]>& grid, std::unique_ptr<float[]>& lat,
               std::unique_ptr<float[]>& lon, long* nx, long* ny, std::unique_ptr<char[]>& time) {
+    NetcdfHeader header;
+    std::string fault;
+    const NetcdfHeaderCheck check = walkNetcdfHeader(fileName, header, fault);
+    if (check == NetcdfHeaderCheck::Unreadable) return false;
+    if (check == NetcdfHeaderCheck::Malformed) {
+        std::printf(" NetCDF header of '%s' could not be valid: %s\n", fileName, fault.c_str());
+        return false;
+    }
+
     quietNetcdf();
     const std::lock_guard<std::mutex> lock(netcdfMutex);
     // Opened with the buffer size given; everything after is the version-2 interface.
@@ -81,6 +112,9 @@ bool readGrid(const char* fileName, std::unique_ptr<short[]>& grid, std::unique_
     const int lonid = variable(file.id, "lon", NC_FLOAT, 1);
     const int timeid = variable(file.id, "timeofdata", NC_CHAR, 1);
     if (precip < 0 || latid < 0 || lonid < 0 || timeid < 0) return false;
+    if (check == NetcdfHeaderCheck::Classic)
+        for (const int id : {precip, latid, lonid, timeid})
+            if (!heldWhole(fileName, header, id)) return false;
 
     std::unique_ptr<short[]> g(new (std::nothrow) short[static_cast<std::size_t>(ylen * xlen)]);
     std::unique_ptr<float[]> la(new (std::nothrow) float[4]);

@@ -2,6 +2,8 @@
 // texts from a file name or a date/time field.
 #include "XmrgFile.h"
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -28,6 +30,8 @@ bool XmrgReader::open(const char* fileName) {
         std::perror(fileName);
         return false;
     }
+    struct stat st {};
+    size_ = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : LLONG_MAX;
     return true;
 }
 
@@ -160,7 +164,22 @@ bool XmrgReader::skipHeaderRecords() {
     return true;
 }
 
+bool XmrgReader::rowsFit() {
+    // Each row: its values and its closing word, and the next row's opening word but after the
+    // last; the first row's opening word has been read.
+    const long long rowBytes = 2LL * columns_;
+    const long long need = rows_ > 0 ? rows_ * (rowBytes + 8) - 4 : 0;
+    const long long at = std::ftell(file_);
+    const long long left = at >= 0 && at <= size_ ? size_ - at : 0;
+    if (need <= left) return true;
+    std::printf("Unexpected end of file: %i rows of %i columns need %lld bytes after record %i, the file holds %lld.\n",
+                rows_, columns_, need, record_ - 1, left);
+    std::fflush(nullptr);
+    return false;
+}
+
 bool XmrgReader::readRows(float* values) {
+    if (!rowsFit()) return false;
     // Each row's frame: its values, its closing word and the next row's opening word. Rows are
     // read a block of frames at a time, straight from the file into the block.
     const std::int32_t rowBytes = 2 * columns_;

@@ -48,9 +48,12 @@ public:
     bool readProductInfo(XmrgProductInfo& info);
     // Further header records up to the first data row.
     bool skipHeaderRecords();
+    // After the header records: true when what is left of the file can hold the rows the grid
+    // header declares, so that a grid is sized and allocated only for a file that holds it.
+    bool rowsFit();
     // The rows into values[0, columns x rows), each value / 100. False when the file ends
-    // before the last row is complete or a row's opening word is not twice the columns; a
-    // closing word that alone differs is reported and the row's values stand.
+    // before the last row is complete (rowsFit) or a row's opening word is not twice the
+    // columns; a closing word that alone differs is reported and the row's values stand.
     bool readRows(float* values);
     void close();
 
@@ -66,6 +69,7 @@ private:
 
     static constexpr std::size_t kBlockBytes = 1 << 18;
     std::FILE* file_ = nullptr;
+    long long size_ = 0;  // the file's length in bytes
     std::int32_t columns_ = 0;
     std::int32_t rows_ = 0;
     std::int32_t length_ = 0;  // opening word of the record at hand

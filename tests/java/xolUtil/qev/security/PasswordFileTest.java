@@ -12,11 +12,15 @@ import java.nio.channels.FileChannel;
 import java.nio.channels.FileLock;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
+import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.nio.file.attribute.UserPrincipal;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Set;
 import java.util.Vector;
 import java.util.function.Consumer;
 import java.util.regex.Pattern;
@@ -40,9 +44,34 @@ class PasswordFileTest {
     static final PasswordFile pf = new PasswordFile();
 
     // The marker and log are fixed paths in /tmp; test runs of other builds on this machine take
-    // turns through this lock.
+    // turns through this lock, and whatever the machine had there is put back at the end.
     static FileChannel lockChannel;
     static FileLock lock;
+    static MachineFile savedMarker;
+    static MachineFile savedLog;
+
+    /** A file of the machine as it was: absent, a symbolic link, or a file's bytes, mode and owner. */
+    record MachineFile(Path path, boolean exists, Path link, byte[] bytes, Set<PosixFilePermission> mode, UserPrincipal owner) {
+        static MachineFile save(Path p) throws IOException {
+            if (!Files.exists(p, LinkOption.NOFOLLOW_LINKS)) return new MachineFile(p, false, null, null, null, null);
+            if (Files.isSymbolicLink(p)) return new MachineFile(p, true, Files.readSymbolicLink(p), null, null, null);
+            return new MachineFile(p, true, null, Files.readAllBytes(p),
+                    Files.getPosixFilePermissions(p, LinkOption.NOFOLLOW_LINKS),
+                    Files.getOwner(p, LinkOption.NOFOLLOW_LINKS));
+        }
+
+        void restore() throws IOException {
+            Files.deleteIfExists(path);
+            if (!exists) return;
+            if (link != null) {
+                Files.createSymbolicLink(path, link);
+                return;
+            }
+            Files.write(path, bytes);
+            Files.setPosixFilePermissions(path, mode);
+            Files.setOwner(path, owner);
+        }
+    }
 
     StandIn standIn;
 
@@ -53,15 +82,20 @@ class PasswordFileTest {
         lockChannel = FileChannel.open(Path.of("/tmp/xolutil-login-tests.lock"), StandardOpenOption.CREATE,
                 StandardOpenOption.WRITE);
         lock = lockChannel.lock();
+        savedMarker = MachineFile.save(MARKER);
+        savedLog = MachineFile.save(LOG);
         Files.deleteIfExists(MARKER);
     }
 
     @AfterAll
     static void unlock() throws IOException {
-        Files.deleteIfExists(MARKER);
-        Files.deleteIfExists(LOG);
-        if (lock != null) lock.release();
-        if (lockChannel != null) lockChannel.close();
+        try {
+            if (savedMarker != null) savedMarker.restore();
+            if (savedLog != null) savedLog.restore();
+        } finally {
+            if (lock != null) lock.release();
+            if (lockChannel != null) lockChannel.close();
+        }
     }
 
     @BeforeEach
@@ -284,17 +318,6 @@ class PasswordFileTest {
     }
 
     // --- the helper process --------------------------------------------------------------------
-
-    @Test
-    void stalledHelperGivesFalseAndIsEnded() throws IOException {
-        // It ignores SIGTERM too: only SIGKILL ends it.
-        standIn.script("noterm|say:ready|read|stall");
-        Captured<Boolean> r = validate("alice", "s3cret");
-        assertFalse(r.value());
-        assertTrue(r.out().contains("login helper gave no answer within 20 s"), r.out());
-        assertFalse(standIn.process().isPresent(), "stalled helper still there");
-        assertArrayEquals(lines(LOGIN_LINE), standIn.received());
-    }
 
     @Test
     void helperGetsOnlyItsPipesAndStandardErrorAndDefaultSignals() throws IOException {

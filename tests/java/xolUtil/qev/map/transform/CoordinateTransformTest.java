@@ -3,6 +3,7 @@ package qev.map.transform;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.IOException;
 import java.io.OutputStream;
@@ -15,10 +16,13 @@ import java.util.List;
 import java.util.Locale;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
+import xol.util.StdoutCapture;
+import xol.util.StdoutCapture.Captured;
 
 /**
  * The GCTP bridge against PROJ's cs2cs on the same points, and its refusals. GCTP's codes: system
@@ -30,6 +34,9 @@ class CoordinateTransformTest {
     static final double UNTOUCHED = 42.0;
     static String fn27;
     static String fn83;
+
+    @TempDir
+    static Path dir;
 
     @BeforeAll
     static void load() {
@@ -264,5 +271,133 @@ class CoordinateTransformTest {
         assertEquals(-1L, c.run(), what);
         assertArrayEquals(x, c.outX, what);
         assertArrayEquals(y, c.outY, what);
+    }
+
+    static Call utm() {
+        return new Call(geographic(12), new Side(1, 15, new double[15], 2, 12), new double[] {-93, -92},
+                new double[] {45, 46});
+    }
+
+    static Stream<Arguments> codesGctpCannotTake() {
+        long beyondInt = (1L << 33) + 14;
+        return Stream.of(
+                // GCTP would read zone 2^33 + 14 as zone 14, and fall back to Clarke 1866 for 9999.
+                Arguments.of("output zone 2^33 + 14", (Change) c -> c.out = new Side(1, beyondInt, new double[15], 2, 12),
+                        "gctp: output zone 8589934606 is beyond the range of GCTP's codes\n"),
+                Arguments.of("input zone below the int range",
+                        (Change) c -> c.in = new Side(0, -beyondInt, new double[15], 4, 12),
+                        "gctp: input zone -8589934606 is beyond the range of GCTP's codes\n"),
+                Arguments.of("output system beyond the int range",
+                        (Change) c -> c.out = new Side(1L << 32 | 1, 15, new double[15], 2, 12),
+                        "gctp: output system 4294967297 is beyond the range of GCTP's codes\n"),
+                Arguments.of("input unit beyond the int range",
+                        (Change) c -> c.in = new Side(0, 0, new double[15], 1L << 32 | 4, 12),
+                        "gctp: input unit 4294967300 is beyond the range of GCTP's codes\n"),
+                Arguments.of("output datum beyond the int range",
+                        (Change) c -> c.out = new Side(1, 15, new double[15], 2, Long.MIN_VALUE),
+                        "gctp: output datum -9223372036854775808 is beyond the range of GCTP's codes\n"),
+                Arguments.of("error print flag beyond the int range", (Change) c -> c.errorPrint = 1L << 40,
+                        "gctp: error print flag 1099511627776 is beyond the range of GCTP's codes\n"),
+                Arguments.of("parameter print flag beyond the int range", (Change) c -> c.parmPrint = -(1L << 40),
+                        "gctp: parameter print flag -1099511627776 is beyond the range of GCTP's codes\n"),
+                Arguments.of("output spheroid 9999", (Change) c -> c.out = new Side(1, 15, new double[15], 2, 9999),
+                        "gctp: GCTP has no spheroid 9999\n"),
+                Arguments.of("input spheroid 31, one past the table",
+                        (Change) c -> c.in = new Side(0, 0, new double[15], 4, 31), "gctp: GCTP has no spheroid 31\n"),
+                Arguments.of("error report file in a missing folder", (Change) c -> {
+                    c.errorPrint = 1;
+                    c.errorFile = "/nonexistent/dir/e.txt";
+                }, "can't open error report file [/nonexistent/dir/e.txt] for appending error 2\n"),
+                Arguments.of("error report file, terminal too", (Change) c -> {
+                    c.errorPrint = 2;
+                    c.errorFile = "/nonexistent/dir/e.txt";
+                }, "can't open error report file [/nonexistent/dir/e.txt] for appending error 2\n"),
+                Arguments.of("parameter report file in a missing folder", (Change) c -> {
+                    c.parmPrint = 1;
+                    c.parmFile = "/nonexistent/dir/p.txt";
+                }, "can't open parameter report file [/nonexistent/dir/p.txt] for appending error 2\n"),
+                Arguments.of("parameter report file that is a folder", (Change) c -> {
+                    c.parmPrint = 2;
+                    c.parmFile = dir.toString();
+                }, "can't open parameter report file [" + dir + "] for appending error 21\n"),
+                // GCTP copies the name into 256 bytes and the C library ends the process on the overflow.
+                Arguments.of("error report file name of 256 bytes", (Change) c -> {
+                    c.errorPrint = 1;
+                    c.errorFile = dir + "/" + "e".repeat(255 - dir.toString().length()) + ".txt";
+                }, "gctp: error report file name [" + dir + "/" + "e".repeat(255 - dir.toString().length())
+                        + ".txt] is longer than GCTP's 255 bytes\n"),
+                Arguments.of("file name holding U+0000", (Change) c -> c.f83 = fn83 + "\0.absent",
+                        "gctp: file name holds a NUL character\n"));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("codesGctpCannotTake")
+    void codesAndReportFilesGctpCannotTakeAreRefused(String what, Change change, String message) {
+        Call c = utm();
+        change.apply(c);
+        Captured<Long> r = StdoutCapture.of(c::run);
+        assertEquals(-1L, r.value(), what);
+        assertTrue(r.out().contains(message), r.out());
+        assertArrayEquals(filled(2), c.outX, what);
+        assertArrayEquals(filled(2), c.outY, what);
+    }
+
+    @Test
+    void codesAtTheEdgesOfWhatGctpTakesAreTransformed() {
+        // Spheroid 30, the table's last, and a negative code, whose axes come from the parameters
+        // (a sphere of 6370997 m here); both on the Mercator meridian give x 0 and y 0 at the equator.
+        for (long datum : new long[] {30, -1}) {
+            double[] p = parm(6370997.0, 6370997.0, 0, 0, -93000000.0);
+            Call c = new Call(geographic(12), new Side(5, 0, p, 2, datum), new double[] {-93, -92},
+                    new double[] {0, 0});
+            assertEquals(0L, c.run(), "spheroid " + datum);
+            assertEquals(0.0, c.outX[0], 1e-6);
+            assertTrue(c.outX[1] > 100_000, "spheroid " + datum);
+        }
+        // A sphere of 6370997 m: one degree of the equator is 6370997 pi / 180 m.
+        Call sphere = new Call(geographic(12), new Side(5, 0, parm(6370997.0, 6370997.0, 0, 0, -93000000.0), 2, -1),
+                new double[] {-92}, new double[] {0});
+        assertEquals(0L, sphere.run());
+        assertEquals(6370997.0 * Math.PI / 180.0, sphere.outX[0], 1e-6);
+    }
+
+    @Test
+    void reportFilesThatCanBeOpenedGetGctpsReports() throws IOException {
+        // The pole in Mercator is GCTP's error 53, which it writes into the error report file.
+        Path report = dir.resolve("errors.txt");
+        Call c = new Call(geographic(12), new Side(5, 0, parm(0, 0, 0, 0, -93000000.0), 2, 12), new double[] {-93},
+                new double[] {90});
+        c.errorPrint = 1;
+        c.errorFile = report.toString();
+        assertEquals(53L, c.run());
+        assertTrue(Files.readString(report).contains("Transformation cannot be computed at the poles"),
+                Files.readString(report));
+        // Asked for a report without a name: GCTP's own error 6.
+        Call unnamed = utm();
+        unnamed.errorPrint = 1;
+        assertEquals(6L, unnamed.run());
+    }
+
+    @Test
+    void namesBeyondTheBasicPlaneReachTheFiles() throws IOException {
+        // Characters beyond U+FFFF travel as surrogate pairs in the VM's modified UTF-8.
+        assumeTrue("UTF-8".equalsIgnoreCase(System.getProperty("sun.jnu.encoding")));
+        Path folder = Files.createDirectories(dir.resolve("\u6cb3\u5ddd-\ud83c\udf0a"));
+        Path f27 = Files.copy(Path.of(fn27), folder.resolve("nad27sp-\ud83c\udf27"));
+        Path f83 = Files.copy(Path.of(fn83), folder.resolve("nad83sp-\ud83c\udf27"));
+        Path report = folder.resolve("errors-\ud83c\udf0a.txt");
+        Call c = new Call(geographic(8), new Side(2, 3200, new double[15], 2, 8), new double[] {-79},
+                new double[] {35.5});
+        c.f27 = f27.toString();
+        c.f83 = f83.toString();
+        c.errorPrint = 1;
+        c.errorFile = report.toString();
+        Call plain = new Call(geographic(8), new Side(2, 3200, new double[15], 2, 8), new double[] {-79},
+                new double[] {35.5});
+        assertEquals(0L, c.run());
+        assertEquals(0L, plain.run());
+        assertArrayEquals(plain.outX, c.outX);
+        assertArrayEquals(plain.outY, c.outY);
+        assertTrue(Files.exists(report), "error report file");
     }
 }

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.nio.file.Path;
 import java.util.Arrays;
@@ -82,6 +83,17 @@ class LoadHDPTest {
     }
 
     @Test
+    void namesBeyondTheBasicPlaneReachTheFile() {
+        // Characters beyond U+FFFF travel as surrogate pairs in the VM's modified UTF-8.
+        assumeTrue("UTF-8".equalsIgnoreCase(System.getProperty("sun.jnu.encoding")));
+        Call c = new Call(product("\u6cb3\u5ddd-\ud83c\udf27-kmpx", Fixtures.hdp("44.85", "-93.57", "256", 20)));
+        assertEquals(0, c.run());
+        assertEquals(100.0f, c.data[0]);
+        assertEquals("07-14-03;12:45", ((QevTime) c.time).text);
+        assertEquals(541, c.holder(0));
+    }
+
+    @Test
     void westOfColumnZeroTheOriginIsTheCellThatHoldsTheCorner() {
         // 40.5 N 124.3 W is at HRAP column 20.63: the corner at -44.37 lies in column -45.
         Call c = new Call(product("kbhx", Fixtures.hdp("40.5", "-124.3", "256", 0)));
@@ -115,6 +127,8 @@ class LoadHDPTest {
         return Stream.of(
                 Arguments.of("missing file", dir.resolve("absent").toString(), CELLS, -1, false),
                 Arguments.of("empty name", "", CELLS, -1, false),
+                // Cut at the NUL, the name would open the product "ok".
+                Arguments.of("name holding U+0000", ok + "\0.hdp", CELLS, -1, false),
                 Arguments.of("100 levels", levels.toString(), CELLS, 1, false),
                 Arguments.of("99 levels", levels99.toString(), CELLS, -1, false),
                 Arguments.of("rows cut short", cut.toString(), CELLS, 1, false),

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.nio.file.Path;
 import java.util.Arrays;
@@ -97,6 +98,30 @@ class LoadXMRGTest {
     }
 
     @Test
+    void namesBeyondTheBasicPlaneReachTheFileAndGiveTheScanTime() {
+        // Characters beyond U+FFFF travel as surrogate pairs in the VM's modified UTF-8; the scan
+        // time is found in the name that follows them.
+        assumeTrue("UTF-8".equalsIgnoreCase(System.getProperty("sun.jnu.encoding")));
+        Call c = new Call(grid(null).write(dir.resolve("\u6cb3\u5ddd-\ud83c\udf27-xmrg0714200312z")));
+        assertEquals(0, c.run());
+        assertEquals("14jul2003", c.qevTime().date);
+        assertArrayEquals(VALUES, c.values());
+        assertEquals(350, c.holder(0));
+    }
+
+    @Test
+    void nameHoldingNulIsRefused() {
+        // Cut at the NUL, the name would open the file before it.
+        Path file = grid(null).write(dir.resolve("xmrg0714200312z-nul"));
+        Call c = new Call(file);
+        c.fileName = file + "\0.other";
+        assertEquals(-1, c.run());
+        assertEquals(0, c.qevTime().sets);
+        assertNull(c.values());
+        assertEquals(-1, c.holder(0));
+    }
+
+    @Test
     void withoutAScanTimeNothingIsHandedOver() {
         // A month the application does not know ("13") leaves the time undefined.
         Call c = new Call(grid(null).write(dir.resolve("xmrg1314200312z")));
@@ -147,9 +172,18 @@ class LoadXMRGTest {
                 Arguments.of("ends-before-the-last-row", new Fixtures.Xmrg().grid(350, 120, 3, 2).row(1, 2, 3).bytes()),
                 Arguments.of("row-out-of-frame", outOfFrame.bytes()),
                 Arguments.of("negative-columns", new Fixtures.Xmrg().grid(350, 120, -3, 2).row(1, 2, 3).bytes()),
+                // 46340 x 46340 values the file cannot hold: no holder is sized for them.
+                Arguments.of("grid-larger-than-the-file",
+                        concat(new Fixtures.Xmrg().grid(350, 120, 46340, 46340).bytes(), Fixtures.ints(2 * 46340, 0))),
                 Arguments.of("grid-header-of-12", new Fixtures.Xmrg().record(new byte[12]).row(1, 2, 3).bytes()),
                 Arguments.of("description-of-50",
                         new Fixtures.Xmrg().grid(1, 1, 3, 2).record(new byte[50]).row(1, 2, 3).row(4, 5, 6).bytes()));
+    }
+
+    static byte[] concat(byte[] a, byte[] b) {
+        byte[] c = Arrays.copyOf(a, a.length + b.length);
+        System.arraycopy(b, 0, c, a.length, b.length);
+        return c;
     }
 
     @ParameterizedTest(name = "{0}")
@@ -165,6 +199,9 @@ class LoadXMRGTest {
             assertEquals(-1, c.holder(i), what);
         }
         // A grid that could not be read whole is not handed over.
+        if (what.equals("grid-larger-than-the-file")) {
+            assertEquals(-1, data.sizeAsked, what);
+        }
         if (data.sizeAsked == 6) {
             assertArrayEquals(new float[6], data.array, what);
         } else {

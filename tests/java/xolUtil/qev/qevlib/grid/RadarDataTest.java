@@ -4,8 +4,12 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import java.io.IOException;
+import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.Arrays;
 import java.util.List;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
@@ -79,6 +83,17 @@ class RadarDataTest {
         assertEquals("2003071412", ((stringContainer) c.time).string);
     }
 
+    @Test
+    void namesBeyondTheBasicPlaneReachTheFile() throws IOException {
+        // Characters beyond U+FFFF travel as surrogate pairs in the VM's modified UTF-8.
+        assumeTrue("UTF-8".equalsIgnoreCase(System.getProperty("sun.jnu.encoding")));
+        Path named = Files.copy(precip, dir.resolve("\u6cb3\u5ddd-\ud83c\udf27.nc"));
+        Call c = new Call(named);
+        assertEquals(0, c.run());
+        assertEquals(199, c.values()[199]);
+        assertEquals("2003071412", ((stringContainer) c.time).string);
+    }
+
     /** A float-array holder of another class, its method the same. */
     public static final class OtherFloats {
         public final float[] got = new float[3];
@@ -105,15 +120,20 @@ class RadarDataTest {
     }
 
     @ParameterizedTest
-    @ValueSource(strings = {"absent.nc", "float grid", "three-dimensional grid"})
-    void filesThatCannotBeReadLeaveEveryHolderAlone(String what) {
+    @ValueSource(strings = {"absent.nc", "float grid", "three-dimensional grid", "name holding U+0000", "cut short"})
+    void filesThatCannotBeReadLeaveEveryHolderAlone(String what) throws IOException {
         Path file = switch (what) {
+            // Cut inside the grid: the library alone would read the rest as zeros.
+            case "cut short" -> Files.write(dir.resolve("cut.nc"),
+                    Arrays.copyOf(Files.readAllBytes(precip), (int) Files.size(precip) - 60));
             case "float grid" -> Fixtures.ncgen(dir, "floats", cdl("float amountofprecip(hrapy, hrapx);"));
             case "three-dimensional grid" -> Fixtures.ncgen(dir, "cube",
                     cdl("short amountofprecip(one, hrapy, hrapx);").replace("timelen = 12;", "timelen = 12;\n one = 1;"));
             default -> dir.resolve(what);
         };
         Call c = new Call(file);
+        // Cut at the NUL, the name would open the grid file.
+        if (what.endsWith("U+0000")) c.fileName = precip + "\0.other";
         assertEquals(-1, c.run());
         assertNull(c.values());
         assertNull(((FloatArrayContainer) c.lat).array);
