@@ -1,5 +1,7 @@
 #include "JniUtils.h"
 
+#include "JniSupport.h"
+
 namespace orthoview {
 
 namespace {
@@ -8,12 +10,10 @@ namespace {
 // lookup's NoSuchFieldError cleared) when there is none or nothing may be looked up.
 jfieldID field(JNIEnv* env, jobject obj, const char* name, const char* sig) {
     if (env == nullptr || obj == nullptr || name == nullptr || env->ExceptionCheck()) return nullptr;
-    jclass cls = env->GetObjectClass(obj);
-    if (cls == nullptr) return nullptr;
-    jfieldID id = env->GetFieldID(cls, name, sig);
+    const jnib::ObjectClass cls(env, obj);
+    jfieldID id = cls.field(name, sig);
     // Nothing was pending before the lookup, so what is pending now is its own failure.
     if (id == nullptr) env->ExceptionClear();
-    env->DeleteLocalRef(cls);
     return id;
 }
 

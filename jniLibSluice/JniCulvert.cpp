@@ -79,10 +79,10 @@ constexpr culvert_field culvert_fields[] = {
 // field is missing (or has another type).
 // The first double beyond the float range is reported in `why`.
 bool read_culvert(JNIEnv* env, jobject obj, sluice::clvrt_i_struc& clvrt_i, std::string& why) {
-    jclass cls = env->GetObjectClass(obj);
-    if (cls == nullptr) return false;
+    const jnib::ObjectClass cls(env, obj);
+    if (!cls) return false;
     for (const culvert_field& f : culvert_fields) {
-        jfieldID id = env->GetFieldID(cls, f.name, f.is_int ? "I" : "D");
+        jfieldID id = cls.field(f.name, f.is_int ? "I" : "D");
         if (id == nullptr) return false;
         if (f.is_int) {
             clvrt_i.*f.int_member = env->GetIntField(obj, id);
@@ -100,9 +100,9 @@ enum class table_read { ok, java_exception, rejected };
 // Reads "arraySize" and the five columns into the property table. Each column must exist and
 // hold at least the rows used; a violation is reported in `why` (nothing pinned stays pinned).
 table_read read_table(JNIEnv* env, jobject obj, sluice::clvrt_tab_struc& tab, std::string& why) {
-    jclass cls = env->GetObjectClass(obj);
-    if (cls == nullptr) return table_read::java_exception;
-    jfieldID size_id = env->GetFieldID(cls, "arraySize", "I");
+    const jnib::ObjectClass cls(env, obj);
+    if (!cls) return table_read::java_exception;
+    jfieldID size_id = cls.field("arraySize", "I");
     if (size_id == nullptr) return table_read::java_exception;
     const jint array_size = env->GetIntField(obj, size_id);
     const int rows = array_size < sluice::clvrt_tab_max ? array_size : sluice::clvrt_tab_max;
@@ -122,7 +122,7 @@ table_read read_table(JNIEnv* env, jobject obj, sluice::clvrt_tab_struc& tab, st
     jnib::Call pins(env);
     int k = 0;
     for (const column& c : columns) {
-        jfieldID id = env->GetFieldID(cls, c.name, "[D");
+        jfieldID id = cls.field(c.name, "[D");
         if (id == nullptr) return table_read::java_exception;
         auto a = static_cast<jdoubleArray>(env->GetObjectField(obj, id));
         if (env->ExceptionCheck()) return table_read::java_exception;

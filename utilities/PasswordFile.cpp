@@ -72,9 +72,7 @@ JNIEXPORT jboolean JNICALL Java_qev_security_PasswordFile_osValidateUser(JNIEnv*
 JNIEXPORT void JNICALL Java_qev_security_PasswordFile_getAvailOSLogins(JNIEnv* env, jobject, jobject jLogins) {
     jnib::guard(env, [&] {
         if (jLogins == nullptr) return;
-        jclass cls = env->GetObjectClass(jLogins);
-        if (cls == nullptr) return;
-        jmethodID addElement = env->GetMethodID(cls, "addElement", "(Ljava/lang/Object;)V");
+        jmethodID addElement = jnib::ObjectClass(env, jLogins).method("addElement", "(Ljava/lang/Object;)V");
         if (addElement == nullptr) return;
         // The walk is closed whatever ends it: a failed string, an exception from the vector.
         struct Walk {

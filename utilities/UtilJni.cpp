@@ -24,14 +24,13 @@ namespace {
 
 template <class Id>
 Id lookup(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message,
-          const char* classMessage, Id (JNIEnv::*find)(jclass, const char*, const char*)) {
-    jclass cls = env->GetObjectClass(holder);
-    if (cls == nullptr) {
+          const char* classMessage, Id (jnib::ObjectClass::*find)(const char*, const char*) const) {
+    const jnib::ObjectClass cls(env, holder);
+    if (!cls) {
         std::printf("%s", classMessage != nullptr ? classMessage : message);
         return nullptr;
     }
-    Id id = (env->*find)(cls, name, sig);
-    env->DeleteLocalRef(cls);
+    Id id = (cls.*find)(name, sig);
     if (id == nullptr) std::printf("%s", message);
     return id;
 }
@@ -40,12 +39,12 @@ Id lookup(JNIEnv* env, jobject holder, const char* name, const char* sig, const 
 
 jfieldID holderField(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message,
                      const char* classMessage) {
-    return lookup(env, holder, name, sig, message, classMessage, &JNIEnv::GetFieldID);
+    return lookup(env, holder, name, sig, message, classMessage, &jnib::ObjectClass::field);
 }
 
 jmethodID holderMethod(JNIEnv* env, jobject holder, const char* name, const char* sig, const char* message,
                        const char* classMessage) {
-    return lookup(env, holder, name, sig, message, classMessage, &JNIEnv::GetMethodID);
+    return lookup(env, holder, name, sig, message, classMessage, &jnib::ObjectClass::method);
 }
 
 bool setIntContainers(JNIEnv* env, const jobject* holders, const jint* values, int n) {

@@ -40,6 +40,32 @@ bool javaUtf8(JNIEnv* env, jstring s, std::string& text);
 // byte) names no file, and the callers refuse it.
 inline bool fileSystemName(JNIEnv* env, jstring s, std::string& name) { return javaUtf8(env, s, name); }
 
+// The class of an application object, held for one call's member lookups. The application's
+// holder and record classes are matched by their members' names and types, not by class, so
+// every lookup goes to the object's own class. A lookup that fails gives null with the VM's
+// NoSuchFieldError or NoSuchMethodError pending; each library reports that in its own way.
+class ObjectClass {
+public:
+    ObjectClass(JNIEnv* env, jobject obj) : env_(env), cls_(obj != nullptr ? env->GetObjectClass(obj) : nullptr) {}
+    ~ObjectClass() {
+        if (cls_ != nullptr) env_->DeleteLocalRef(cls_);
+    }
+    ObjectClass(const ObjectClass&) = delete;
+    ObjectClass& operator=(const ObjectClass&) = delete;
+
+    explicit operator bool() const { return cls_ != nullptr; }
+    jfieldID field(const char* name, const char* sig) const {
+        return cls_ != nullptr ? env_->GetFieldID(cls_, name, sig) : nullptr;
+    }
+    jmethodID method(const char* name, const char* sig) const {
+        return cls_ != nullptr ? env_->GetMethodID(cls_, name, sig) : nullptr;
+    }
+
+private:
+    JNIEnv* env_;
+    jclass cls_;
+};
+
 // Turns the C++ exception in flight into a pending Java exception: an allocation failure becomes
 // OutOfMemoryError, anything else a RuntimeException.
 void rethrowAsJava(JNIEnv* env) noexcept;
