@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ImageKit.h"
+#include "ScratchFolder.h"
 
 namespace imagekittest {
 
@@ -38,18 +39,10 @@ inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A temporary folder for the test program's images, removed when the program ends.
 inline const fs::path& folder() {
-    static const fs::path dir = [] {
-        std::string pattern = (fs::temp_directory_path() / "imagekit-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return fs::path(pattern);
-    }();
-    return dir;
+    static const hydtest::ScratchFolder dir("imagekit");
+    if (!dir.ok()) std::abort();
+    return dir.path();
 }
-
-struct FolderCleanup : ::testing::Environment {
-    void TearDown() override { fs::remove_all(folder()); }
-};
-inline const auto* const folderCleanup = ::testing::AddGlobalTestEnvironment(new FolderCleanup);
 
 inline int sample(int x, int y, int b) { return (x * (3 + b) + y * (7 - b) + x * y) & 255; }
 

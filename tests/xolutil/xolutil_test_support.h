@@ -13,35 +13,16 @@
 #include <string>
 #include <string_view>
 
+#include "ScratchFolder.h"
+
 namespace xolutiltest {
 
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.
-class ScratchDir {
+class ScratchDir : public hydtest::ScratchFolder {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "xolutil-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a scratch folder";
-        path_ = pattern;
+    ScratchDir() : ScratchFolder("xolutil") {
+        if (!ok()) ADD_FAILURE() << "cannot make a scratch folder";
     }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string file(std::string_view name) const { return (path_ / name).string(); }
-
-    // Writes the bytes to the named file and returns its path.
-    std::string write(std::string_view name, std::string_view bytes) const {
-        const std::string p = file(name);
-        std::ofstream out(p, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return p;
-    }
-
-private:
-    std::filesystem::path path_;
 };
 
 // Appends a 32-bit or 16-bit big-endian integer.
