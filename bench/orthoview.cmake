@@ -2,12 +2,10 @@
 # GDAL's own read of the same window and the copy floor of the bridge's design (test-only natives
 # over GDAL's C API and the image kit's thread count) in the same run. The images (bench-data/ in
 # the build folder) are made by bench/run.sh before it runs `bench_orthoview`.
-if(TARGET OrthoView)
-  find_package(GDAL CONFIG REQUIRED)
-  hyd_jni_library(orthoViewBenchProbe SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/OrthoViewProbe.cpp LINK orthoview_core)
-  set(images ${CMAKE_BINARY_DIR}/bench-data/ortho10k-raw.tif:${CMAKE_BINARY_DIR}/bench-data/ortho10k-jpeg.tif)
-  hyd_java_program(orthoview_timing SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/OrthoViewTiming.java
-    MAIN OrthoViewTiming LIB OrthoView RUN bench_orthoview JVM_ARGS -Dorthoview.images=${images}
-    COMMENT "Timing scene reads through the image bridge beside GDAL's")
-  add_dependencies(bench_orthoview orthoViewBenchProbe)
-endif()
+find_package(GDAL CONFIG REQUIRED)
+hyd_jni_library(orthoViewBenchProbe SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/OrthoViewProbe.cpp LINK orthoview_core)
+set(images ${CMAKE_BINARY_DIR}/bench-data/ortho10k-raw.tif:${CMAKE_BINARY_DIR}/bench-data/ortho10k-jpeg.tif)
+hyd_java_program(orthoview_timing SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/OrthoViewTiming.java
+  MAIN OrthoViewTiming LIB OrthoView RUN bench_orthoview JVM_ARGS -Dorthoview.images=${images}
+  COMMENT "Timing scene reads through the image bridge beside GDAL's")
+add_dependencies(bench_orthoview orthoViewBenchProbe)

@@ -6,22 +6,15 @@
 # its proj.h would shadow PROJ's.
 # ---------------------------------------------------------------------------------------------
 set(HYD_XOLUTIL_BENCH_DATA ${CMAKE_BINARY_DIR}/bench/xolutil-data)
-if(TARGET xolutil_core)
-  find_package(PROJ CONFIG QUIET)
-  find_package(GDAL CONFIG QUIET)
-  if(PROJ_FOUND AND GDAL_FOUND)
-    add_executable(bench_xolutil_grid BenchXolUtilGrid.cpp BenchXolUtilProj.cpp BenchXolUtilGdal.cpp)
-    target_link_libraries(bench_xolutil_grid PRIVATE xolutil_core PROJ::proj GDAL::GDAL benchmark::benchmark_main)
-    target_compile_definitions(bench_xolutil_grid PRIVATE HYD_GCTP_DATA="${HYD_GCTP_DATA}"
-                               HYD_XOLUTIL_BENCH_DATA="${HYD_XOLUTIL_BENCH_DATA}")
-  else()
-    message(STATUS "PROJ or GDAL not found: no utility library benchmark")
-  endif()
-endif()
+# PROJ and GDAL come with .ci/deps (libproj-dev, libgdal-dev).
+find_package(PROJ CONFIG REQUIRED)
+find_package(GDAL CONFIG REQUIRED)
+add_executable(bench_xolutil_grid BenchXolUtilGrid.cpp BenchXolUtilProj.cpp BenchXolUtilGdal.cpp)
+target_link_libraries(bench_xolutil_grid PRIVATE xolutil_core PROJ::proj GDAL::GDAL benchmark::benchmark_main)
+target_compile_definitions(bench_xolutil_grid PRIVATE HYD_GCTP_DATA="${HYD_GCTP_DATA}"
+                           HYD_XOLUTIL_BENCH_DATA="${HYD_XOLUTIL_BENCH_DATA}")
 
-if(TARGET xolUtil)
-  hyd_java_program(xolutil_bridge_timing SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/XolUtilBridgeTiming.java
-    MAIN XolUtilBridgeTiming LIB xolUtil RUN bench_xolutil_bridge
-    JVM_ARGS -Dhyd.gctpdata=${HYD_GCTP_DATA} -Dhyd.benchdata=${HYD_XOLUTIL_BENCH_DATA}
-    COMMENT "Timing the coordinate transformation and the grid readers through the bridges")
-endif()
+hyd_java_program(xolutil_bridge_timing SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/XolUtilBridgeTiming.java
+  MAIN XolUtilBridgeTiming LIB xolUtil RUN bench_xolutil_bridge
+  JVM_ARGS -Dhyd.gctpdata=${HYD_GCTP_DATA} -Dhyd.benchdata=${HYD_XOLUTIL_BENCH_DATA}
+  COMMENT "Timing the coordinate transformation and the grid readers through the bridges")
