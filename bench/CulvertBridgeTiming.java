@@ -1,6 +1,7 @@
 import java.util.Arrays;
 import java.util.Locale;
 
+import libSluice.Culvert;
 import libSluice.PuxCulvert;
 
 /**
@@ -11,48 +12,32 @@ import libSluice.PuxCulvert;
 public final class CulvertBridgeTiming {
     private CulvertBridgeTiming() {}
 
-    /** The culvert fields the bridge reads, by name. */
-    static final class Culvert {
-        public int typeNumber;
-        public int chartNumber;
-        public int scaleNumber;
-        public int controlCode = 0;
-        public int numberBarrels = 1;
-        public int numberTrials = 50;
-        public double rise;
-        public double span;
-        public double length;
-        public double inletInvertElev;
-        public double outletInvertElev;
-        public double entranceLossCoefficient = 0.5;
-        public double exitLossCoefficient = 1.0;
-        public double manningsN = 0.013;
-        public double bottomManningsN = 0.0;
-        public double bottomDepth = 0.0;
-        public double fillDepth = 0.0;
-        public double tolerance = 0.001;
-
-        Culvert(int type, int chart, int scale, double rise, double span, double length, double up, double dn) {
-            typeNumber = type;
-            chartNumber = chart;
-            scaleNumber = scale;
-            this.rise = rise;
-            this.span = span;
-            this.length = length;
-            inletInvertElev = up;
-            outletInvertElev = dn;
-        }
+    /** One barrel of n 0.013 with the common losses, solved to 0.001 ft under the governing control. */
+    static Culvert culvert(int type, int chart, int scale, double rise, double span, double length, double up,
+            double dn) {
+        Culvert c = new Culvert();
+        c.typeNumber = type;
+        c.chartNumber = chart;
+        c.scaleNumber = scale;
+        c.rise = rise;
+        c.span = span;
+        c.length = length;
+        c.inletInvertElev = up;
+        c.outletInvertElev = dn;
+        c.entranceLossCoefficient = 0.5;
+        c.manningsN = 0.013;
+        return c;
     }
 
     /** A culvert with its boundary energies. */
     record Case(String name, Culvert culvert, double upstreamEG, double downstreamEG, double downstreamWSEL) {}
 
     private static final Case[] CASES = {
-        new Case("inlet_pipe", new Culvert(1, 1, 1, 4.0, 4.0, 100.0, 100.0, 98.0), 107.0, 96.0, 96.0),
-        new Case("full_box", new Culvert(2, 8, 1, 4.0, 5.0, 100.0, 100.0, 99.0), 107.0, 106.0, 106.0),
-        new Case("mild_profile", new Culvert(1, 1, 1, 5.0, 5.0, 1500.0, 100.0, 99.25), 104.0, 99.5, 99.5),
-        new Case("ellipse", new Culvert(4, 29, 1, 3.5, 5.5, 120.0, 100.0, 99.4), 104.5, 101.2, 101.2),
-        new Case("pipe_arch", new Culvert(3, 34, 1, 4.083, 6.0, 120.0, 100.0, 99.4), 105.0, 101.4, 101.4),
+        new Case("inlet_pipe", culvert(1, 1, 1, 4.0, 4.0, 100.0, 100.0, 98.0), 107.0, 96.0, 96.0),
+        new Case("full_box", culvert(2, 8, 1, 4.0, 5.0, 100.0, 100.0, 99.0), 107.0, 106.0, 106.0),
+        new Case("mild_profile", culvert(1, 1, 1, 5.0, 5.0, 1500.0, 100.0, 99.25), 104.0, 99.5, 99.5),
+        new Case("ellipse", culvert(4, 29, 1, 3.5, 5.5, 120.0, 100.0, 99.4), 104.5, 101.2, 101.2),
+        new Case("pipe_arch", culvert(3, 34, 1, 4.083, 6.0, 120.0, 100.0, 99.4), 105.0, 101.4, 101.4),
     };
 
     private static final int RATING_POINTS = 1000;

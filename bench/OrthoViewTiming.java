@@ -2,6 +2,8 @@ import java.util.Arrays;
 import java.util.Locale;
 
 import com.mrsid.MrSidImageReader;
+import com.mrsid.SceneRequest;
+import com.mrsid.SceneResult;
 
 /**
  * Times scene reads of large images through the image bridge, as the application calls it, beside
@@ -29,29 +31,6 @@ import com.mrsid.MrSidImageReader;
  */
 public final class OrthoViewTiming {
     private OrthoViewTiming() {}
-
-    /** The scene request and result fields the bridge reads and writes, by name. */
-    public static final class Request {
-        public double mUpperLeftX;
-        public double mUpperLeftY;
-        public double mWidth;
-        public double mHeight;
-        public double mMagnification;
-    }
-
-    public static final class Result {
-        public byte[] band1;
-        public byte[] band2;
-        public byte[] band3;
-        public int mTotalNumColumns;
-        public int mTotalNumRows;
-        public int mWindowRowOffset;
-        public int mWindowColumnOffset;
-        public int mWindowNumRows;
-        public int mWindowNumColumns;
-        public int mTotalNumPixels;
-        public int mNumBands;
-    }
 
     static native long gdalOpen(String path, int threads);
 
@@ -105,10 +84,7 @@ public final class OrthoViewTiming {
     private static void time(String name, MrSidImageReader reader, long handle, long ds, long ds1, double mag,
             boolean moving) {
         int levelW = reader.getDimsAtMagWidth(handle, mag), levelH = reader.getDimsAtMagHeight(handle, mag);
-        Request request = new Request();
-        request.mWidth = SIZE;
-        request.mHeight = SIZE;
-        request.mMagnification = mag;
+        SceneRequest request = new SceneRequest(0, 0, SIZE, SIZE, mag);
         // The moving window's positions: a raster of steps of a quarter scene over the level.
         int step = SIZE / 4, across = (levelW - SIZE) / step + 1, down = (levelH - SIZE) / step + 1;
         int fs = (int) Math.round(SIZE / mag);
@@ -129,7 +105,7 @@ public final class OrthoViewTiming {
             request.mUpperLeftY = y;
             // The same window in full-resolution pixels for GDAL.
             int fx = (int) Math.round(x / mag), fy = (int) Math.round(y / mag);
-            Result result = new Result();
+            SceneResult result = new SceneResult();
             int status = -1;
             byte[][] floor = null, after = null;
             long sum = -1, sum1 = -1;

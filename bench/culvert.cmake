@@ -7,6 +7,8 @@ target_link_options(bench_culvert PRIVATE
   "LINKER:--wrap=_ZN6sluice8c_hydparEffRKNS_13clvrt_i_strucERNS_12c_prop_strucE"
   "LINKER:--wrap=_ZN6sluice7c_inletERKNS_11f_log_strucERKNS_11cuv_c_strucERKNS_13clvrt_i_strucERNS_13clvrt_c_strucERNS_12c_crit_strucERNS_12c_flag_strucE")
 
+# The culvert holder is the example client's: any class with the field names serves the bridge.
 hyd_java_program(culvert_bridge_timing SOURCE ${CMAKE_CURRENT_LIST_DIR}/CulvertBridgeTiming.java
+  ${PROJECT_SOURCE_DIR}/examples/libSluice/Culvert.java
   MAIN CulvertBridgeTiming LIB jniLibSluice RUN bench_culvert_bridge
   COMMENT "Timing culvert computations through the bridge")
